@@ -1,0 +1,54 @@
+# zyp_add_meter_plugin(<target>
+#     PLUGIN_NAME <name the hosts show>
+#     PRODUCT_NAME <file name of the built plug-ins>
+#     PLUGIN_CODE <four characters>
+#     LV2_URI <stable URI>
+#     SOURCES <plug-in entry sources>
+#     LINK <meter libraries>)
+#
+# Builds one meter as VST3, LV2 and Standalone. Every meter reports the same
+# maker identity: "Zypwerk", manufacturer code "ZYP" packed big-endian with a
+# zero high byte, version 2.1.0.
+
+set(ZYP_MANUFACTURER_CODE_HEX 0x005a5950) # 'Z' 'Y' 'P'
+set(ZYP_PLUGIN_FORMATS VST3 LV2 Standalone)
+
+function(zyp_add_meter_plugin target)
+    cmake_parse_arguments(ARG "" "PLUGIN_NAME;PRODUCT_NAME;PLUGIN_CODE;LV2_URI" "SOURCES;LINK" ${ARGN})
+
+    juce_add_plugin(${target}
+        PLUGIN_NAME "${ARG_PLUGIN_NAME}"
+        PRODUCT_NAME "${ARG_PRODUCT_NAME}"
+        DESCRIPTION "${ARG_PLUGIN_NAME}"
+        VERSION 2.1.0
+        COMPANY_NAME "Zypwerk"
+        BUNDLE_ID "com.zypwerk.${ARG_PRODUCT_NAME}"
+        # Four characters for JUCE's own checks; the real three-letter code is
+        # put in place below.
+        PLUGIN_MANUFACTURER_CODE Zypw
+        PLUGIN_CODE "${ARG_PLUGIN_CODE}"
+        FORMATS ${ZYP_PLUGIN_FORMATS}
+        IS_SYNTH FALSE
+        NEEDS_MIDI_INPUT FALSE
+        NEEDS_MIDI_OUTPUT FALSE
+        IS_MIDI_EFFECT FALSE
+        EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+        COPY_PLUGIN_AFTER_BUILD FALSE
+        VST3_CATEGORIES Fx Analyzer
+        LV2URI "${ARG_LV2_URI}")
+
+    # The manufacturer code is the three letters "ZYP" with a zero high byte,
+    # which JUCE's four-character helper cannot express.
+    foreach(prop COMPILE_DEFINITIONS INTERFACE_COMPILE_DEFINITIONS)
+        get_target_property(defs ${target} ${prop})
+        list(TRANSFORM defs REPLACE "^JucePlugin_ManufacturerCode=.*$"
+            "JucePlugin_ManufacturerCode=${ZYP_MANUFACTURER_CODE_HEX}")
+        set_target_properties(${target} PROPERTIES ${prop} "${defs}")
+    endforeach()
+
+    # Debian's JUCE does not carry LV2URI through to the LV2 wrapper.
+    target_compile_definitions(${target} PUBLIC "JucePlugin_LV2URI=\"${ARG_LV2_URI}\"")
+
+    target_sources(${target} PRIVATE ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE ${ARG_LINK} zyp_juce)
+endfunction()

@@ -1,0 +1,1 @@
+// Placeholder translation unit; the platform layers live here.

@@ -1,0 +1,6 @@
+#include "TarsenProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ZypTarsenAudioProcessor();
+}

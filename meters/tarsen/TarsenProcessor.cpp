@@ -1,0 +1,7 @@
+#include "TarsenProcessor.h"
+
+ZypTarsenAudioProcessor::ZypTarsenAudioProcessor()
+    : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
+                                       .withOutput ("Output", juce::AudioChannelSet::stereo()))
+{
+}
