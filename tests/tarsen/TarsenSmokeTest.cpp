@@ -3,7 +3,6 @@
 
 TEST (TarsenProcessor, ReportsItsName)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
     ZypTarsenAudioProcessor p;
     EXPECT_EQ (p.getName(), "ZYP TARSEN");
 }
