@@ -16,10 +16,11 @@ struct Point
 };
 
 // VU law: 136.5 degrees at rest (0), 45.5 degrees at 1.44, with a power of 1.2
-// above zero. The value is first limited to -0.05 .. 1.5 (the end stops).
+// above zero. The value is first limited to -0.05 .. 1.5 (the end stops); a
+// value that is not a number stands at the left stop.
 inline double vuAngle (float value) noexcept
 {
-    const double v = std::clamp (static_cast<double> (value), -0.05, 1.5);
+    const double v = std::isnan (value) ? -0.05 : std::clamp (static_cast<double> (value), -0.05, 1.5);
     double c = v / 1.44;
     if (v > 0.0)
         c = std::pow (c, 1.2);
@@ -27,10 +28,13 @@ inline double vuAngle (float value) noexcept
 }
 
 // PPM law: 48 dB of 20 log10 (16 v) over 180 degrees, limited to 30 .. 150 degrees.
+// Zero, negative values and a value that is not a number stand at the left stop.
 inline double ppmAngle (float value) noexcept
 {
     constexpr double pi = 3.14159265358979323846;
     const double a = pi - 20.0 * std::log10 (16.0 * static_cast<double> (value)) * pi / 48.0;
+    if (std::isnan (a))
+        return 5.0 * pi / 6.0;
     return std::clamp (a, pi / 6.0, 5.0 * pi / 6.0);
 }
 
@@ -63,16 +67,23 @@ constexpr double pointerDegrees (int frame) noexcept
 
 constexpr int none = -1; // the knob is not drawn in that state
 
+// A computed frame number, or none when it falls outside the strip (or is not
+// a number, as after a division by a zero maximum).
+inline int frameOrNone (double frame) noexcept
+{
+    return (frame >= 0.0 && frame < static_cast<double> (frameCount)) ? static_cast<int> (frame) : none;
+}
+
 // Knobs that start at 0: frame = floor (value x 50 / maximum).
 inline int uniFrame (double value, double maximum) noexcept
 {
-    return static_cast<int> (std::floor (value * 50.0 / maximum));
+    return frameOrNone (std::floor (value * 50.0 / maximum));
 }
 
 // Reference knob, 0 .. 24: floor (value x 2.09), 2.09 as a float constant.
 inline int refFrame (double value) noexcept
 {
-    return static_cast<int> (std::floor (value * static_cast<double> (2.09f)));
+    return frameOrNone (std::floor (value * static_cast<double> (2.09f)));
 }
 
 // Backlight knob, 0 .. 4: frames 15, 20, 25, 30, 35; other values draw nothing.
