@@ -5,6 +5,10 @@
 // extent; a Shift drag and the wheel run with the fine interval, a Shift drag
 // over the fine extent, five times the coarse one.
 //
+// A linear slider follows the drag extents only when it does not jump to the
+// mouse position (setSliderSnapsToMousePosition (false), as the trim faders
+// are set up); otherwise JUCE puts the thumb under the mouse.
+//
 // The wheel is the base slider's: with the fine interval in force, and passed
 // on to the parent (in the parent's coordinates) while the slider is disabled
 // or does not use the event.
