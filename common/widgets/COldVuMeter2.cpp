@@ -19,12 +19,14 @@ const NeedleMeter::Bands vuBands { { 18, bandTop, 122, bandHeight },
 const NeedleMeter::Face vuFace { needle::vuAngle, juce::Colour (0, 0, 0), juce::Colour (220, 0, 0),
                                  { 181, 90, 20, 20 }, false, vuBands, vuBands };
 
+constexpr double lowest = -0.05; // rest; compared in double precision
+
 float limited (float value, float notANumber) noexcept
 {
     if (std::isnan (value))
         return notANumber;
-    if (static_cast<double> (value) < -0.05)
-        return static_cast<float> (-0.05);
+    if (static_cast<double> (value) < lowest)
+        return static_cast<float> (lowest);
     if (value > 3.0f)
         return 3.0f;
     return value;
@@ -45,7 +47,7 @@ COldVuMeter2::COldVuMeter2 (float pivotX, float pivotY,
 void COldVuMeter2::setValues (float newLevel, float newHold, float holdMode, float newLedState)
 {
     level = limited (newLevel, -0.5f);
-    hold = limited (newHold, static_cast<float> (-0.05));
+    hold = limited (newHold, static_cast<float> (lowest));
     holdVisible = holdMode >= 1.0f;
     ledState = newLedState;
 }

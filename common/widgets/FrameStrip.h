@@ -21,7 +21,6 @@ public:
     int getFrameWidth() const noexcept { return frameWidth; }
     int getFrameHeight() const noexcept { return frameHeight; }
     int getNumFrames() const noexcept;
-    const juce::Image& getPicture() const noexcept { return picture; }
 
 private:
     juce::Image picture;
