@@ -111,7 +111,14 @@ void LatencyControl::mouseDrag (const juce::MouseEvent& e)
 
 void LatencyControl::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    setValue (static_cast<float> (value + static_cast<int> (wheel.deltaY)), 1);
+    // A whole delta moves by its whole part. JUCE 7 reports a single notch of
+    // an ordinary wheel as a fraction (about 0.2 on Linux), which would leave
+    // the wheel dead, so any smaller movement still counts as one step.
+    int step = static_cast<int> (wheel.deltaY);
+    if (step == 0 && wheel.deltaY != 0.0f)
+        step = wheel.deltaY > 0.0f ? 1 : -1;
+
+    setValue (static_cast<float> (value + step), 1);
 }
 
 void LatencyControl::focusLost (FocusChangeType)

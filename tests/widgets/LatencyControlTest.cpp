@@ -167,7 +167,7 @@ TEST_F (SpinnerFixture, NextDragComparesWithTheLastOffsetOfThePreviousOne)
     EXPECT_EQ (spinner.getValue(), 500);
 }
 
-TEST_F (SpinnerFixture, WheelAddsItsWholeVerticalDelta)
+TEST_F (SpinnerFixture, WheelMovesByItsWholeDeltaAndANotchByOne)
 {
     struct Row
     {
@@ -175,7 +175,7 @@ TEST_F (SpinnerFixture, WheelAddsItsWholeVerticalDelta)
         int value; // from 500
     };
 
-    const Row rows[] = { { 0.5f, 500 }, { -0.9f, 500 }, { 3.7f, 503 }, { -2.2f, 498 } };
+    const Row rows[] = { { 0.0f, 500 }, { 0.2f, 501 }, { -0.9f, 499 }, { 3.7f, 503 }, { -2.2f, 498 } };
 
     for (const auto& row : rows)
     {
