@@ -289,6 +289,23 @@ TEST (Preview, WritesEveryPictureAndTheComposedPages)
                                               ll::versionText) },
     };
 
+    // Every code of the signature typeface, 32 to a row.
+    juce::Image glyphs (juce::Image::ARGB, 32 * 34 + 8, 8 * 46 + 8, true);
+    {
+        juce::Graphics g (glyphs);
+        g.fillAll (juce::Colour (0xffe8dfc6));
+        g.setFont (signatureFont());
+        for (int code = 1; code <= 0xff; ++code)
+        {
+            const int x = 4 + (code % 32) * 34, y = 4 + (code / 32) * 46;
+            g.setColour (juce::Colours::black.withAlpha (0.15f));
+            g.drawRect (x, y, 34, 46);
+            g.setColour (juce::Colour (4, 45, 85));
+            g.drawText (juce::String::charToString (static_cast<juce::juce_wchar> (code)), x, y, 34, 46, juce::Justification::centred, false);
+        }
+    }
+    EXPECT_TRUE (test::writePng (glyphs, dir.getChildFile ("typeface-glyphs.png")));
+
     for (const auto& [name, image] : pages)
     {
         const auto file = dir.getChildFile (juce::String (name) + ".png");
