@@ -169,7 +169,7 @@ void drawInfinity (juce::Graphics& g, juce::Point<float> centre, float width, ju
     }
 
     g.setColour (colour);
-    g.strokePath (p, juce::PathStrokeType (1.1f));
+    g.strokePath (p, juce::PathStrokeType (1.35f));
 }
 
 // A legend row over a slide switch: the legend of the lever's position lit,
@@ -182,7 +182,7 @@ void paintLegendRow (juce::Graphics& g, juce::Rectangle<float> slot, const juce:
         const auto colour = i == position ? palette::plateLegend : palette::plateLegend.withAlpha (0.5f);
 
         if (legends[i] == "inf")
-            drawInfinity (g, { x, y }, 8.0f, colour);
+            drawInfinity (g, { x, y }, 9.0f, colour);
         else
             drawInkCentred (g, legendFont(), legends[i], { x, y }, colour);
     }
@@ -485,7 +485,7 @@ juce::Image latencyControl()
             const auto font = Fonts::make (fonts().narrowBold, 4.0f, 0.12f);
             drawInkCentred (g, font, "LAG", { 7.5f, 18.0f }, legend);
             drawInkCentred (g, font, "TIME", { 7.5f, 25.0f }, legend);
-            drawInkCentred (g, Fonts::make (fonts().narrowBold, 4.6f, 0.1f), "ms", { 45.5f, 22.6f }, legend);
+            drawInkCentred (g, Fonts::make (fonts().sansBold, 6.2f, 0.04f), "ms", { 46.0f, 23.0f }, legend);
             g.setColour (legend);
             g.fillPath (upper);
             g.fillPath (lower);

@@ -346,7 +346,7 @@ struct FrontSpec
     std::vector<Dial> dials;
     std::vector<juce::String> captions;
     bool lrms;
-    Box lrmsBox, holdBox, trimBox, trimLabelBox, activeBox, signatureBox, latencyBox;
+    Box lrmsBox, holdBox, trimBox, trimLabelBox, activeBox, signatureBox;
     zyp::layout::FlipArea flip;
     int seed;
 };
@@ -404,7 +404,6 @@ juce::Image front (const FrontSpec& spec)
     const auto& sig = spec.signatureBox;
     drawTapeStrip (image, { sig.x - 4, zyp::layout::signatureStripTop + 1, sig.w + 8, zyp::layout::signatureStripBottom - zyp::layout::signatureStripTop - 1 },
                    spec.seed + 11);
-    juce::ignoreUnused (spec.latencyBox);
     return image;
 }
 
@@ -421,7 +420,6 @@ FrontSpec fullFront (Family family, bool midSide)
     spec.trimLabelBox = fl::trimLabel;
     spec.activeBox = fl::activeSwitch;
     spec.signatureBox = fl::signatureBox;
-    spec.latencyBox = fl::latencyControl;
     spec.flip = fl::flipArea;
     spec.captions = midSide ? std::vector<juce::String> { "MID", "SIDE" } : std::vector<juce::String> { "LEFT", "RIGHT" };
     return spec;
@@ -439,7 +437,6 @@ FrontSpec compactFront (Family family)
     spec.trimLabelBox = cl::trimLabel;
     spec.activeBox = cl::activeSwitch;
     spec.signatureBox = cl::signatureBox;
-    spec.latencyBox = cl::latencyControl;
     spec.flip = cl::flipArea;
     return spec;
 }

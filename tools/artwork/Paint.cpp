@@ -438,43 +438,4 @@ juce::Image toRgb (const juce::Image& image)
 {
     return image.convertedToFormat (juce::Image::RGB);
 }
-
-juce::Image supersampled (int w, int h, const std::function<void (juce::Graphics&)>& draw)
-{
-    constexpr int factor = 4;
-    juce::Image big (juce::Image::ARGB, w * factor, h * factor, true);
-    {
-        juce::Graphics g (big);
-        g.addTransform (juce::AffineTransform::scale (static_cast<float> (factor)));
-        draw (g);
-    }
-
-    juce::Image small (juce::Image::ARGB, w, h, true);
-    const juce::Image::BitmapData src (big, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData dst (small, juce::Image::BitmapData::writeOnly);
-
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            // Average the premultiplied channels of the block.
-            int sum[4] = { 0, 0, 0, 0 };
-
-            for (int j = 0; j < factor; ++j)
-                for (int i = 0; i < factor; ++i)
-                {
-                    const auto* p = reinterpret_cast<const juce::PixelARGB*> (src.getPixelPointer (x * factor + i, y * factor + j));
-                    sum[0] += p->getAlpha();
-                    sum[1] += p->getRed();
-                    sum[2] += p->getGreen();
-                    sum[3] += p->getBlue();
-                }
-
-            constexpr int n = factor * factor;
-            auto* out = reinterpret_cast<juce::PixelARGB*> (dst.getPixelPointer (x, y));
-            out->setARGB (static_cast<juce::uint8> ((sum[0] + n / 2) / n), static_cast<juce::uint8> ((sum[1] + n / 2) / n),
-                          static_cast<juce::uint8> ((sum[2] + n / 2) / n), static_cast<juce::uint8> ((sum[3] + n / 2) / n));
-        }
-
-    return small;
-}
 } // namespace zyp::art

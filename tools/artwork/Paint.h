@@ -6,8 +6,6 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <functional>
-
 namespace zyp::art
 {
 // The typefaces the pictures are lettered with, read from the font files of
@@ -86,8 +84,4 @@ void makeOpaque (juce::Image& image);
 
 // Copies an image into a new one of RGB pixel format (no alpha channel).
 juce::Image toRgb (const juce::Image& image);
-
-// Renders a picture of w x h with 4x supersampling: draw is given a context
-// scaled by 4 and the result is box-filtered down.
-juce::Image supersampled (int w, int h, const std::function<void (juce::Graphics&)>& draw);
 } // namespace zyp::art
