@@ -213,7 +213,7 @@ void knobScale (juce::Graphics& g, const Box& knob, const std::vector<KnobLabel>
 
 // One knob's printed scale: caption, ticks and labels. The caption stands
 // centred above the knob unless an offset from the knob's axis is given.
-struct KnobScaleSpec
+struct KnobScaleDesign
 {
     Box knob;
     juce::String caption;
@@ -223,7 +223,7 @@ struct KnobScaleSpec
     juce::Point<float> captionOffset { 0.0f, -34.0f };
 };
 
-void knobScales (juce::Graphics& g, Family family, const std::vector<KnobScaleSpec>& scales)
+void knobScales (juce::Graphics& g, Family family, const std::vector<KnobScaleDesign>& scales)
 {
     for (const auto& s : scales)
     {
@@ -256,7 +256,7 @@ std::vector<int> framesOf (const std::vector<KnobLabel>& labels)
 }
 
 // The scales both full meters print alike.
-KnobScaleSpec referenceScale (const Box& knob)
+KnobScaleDesign referenceScale (const Box& knob)
 {
     // The reference knob turns 0..24 for -24..0 dBFS; marks every 3 dB.
     std::vector<KnobLabel> labels;
@@ -272,7 +272,7 @@ KnobScaleSpec referenceScale (const Box& knob)
 
 // Hold and return times, 0.1 s at 0 to 10 s at 20; the marked steps are those
 // whose time is the printed one.
-KnobScaleSpec timeScale (const Box& knob, const juce::String& caption)
+KnobScaleDesign timeScale (const Box& knob, const juce::String& caption)
 {
     using zyp::knob::uniFrame;
     return { knob, caption,
@@ -280,7 +280,7 @@ KnobScaleSpec timeScale (const Box& knob, const juce::String& caption)
              everyFifthFrame(), true };
 }
 
-KnobScaleSpec overReferenceScale (const Box& knob, const juce::String& lowest)
+KnobScaleDesign overReferenceScale (const Box& knob, const juce::String& lowest)
 {
     std::vector<KnobLabel> labels;
     const juce::String texts[4] = { lowest, juce::String::fromUTF8 ("\xe2\x88\x92") + "3dBFS", juce::String::fromUTF8 ("\xe2\x88\x92") + "1dBFS", "0dBFS" };
@@ -289,7 +289,7 @@ KnobScaleSpec overReferenceScale (const Box& knob, const juce::String& lowest)
     return { knob, "LED REF", labels, framesOf (labels), false, { 0.0f, -39.0f } };
 }
 
-KnobScaleSpec overCountScale (const Box& knob)
+KnobScaleDesign overCountScale (const Box& knob)
 {
     std::vector<KnobLabel> labels;
     for (int v = 0; v <= 9; ++v)
@@ -337,7 +337,7 @@ void cornerScrews (juce::Graphics& g, const std::vector<juce::Point<float>>& at)
 
 // Fronts ------------------------------------------------------------------------
 
-struct FrontSpec
+struct FrontDesign
 {
     int width;
     Family family;
@@ -351,94 +351,94 @@ struct FrontSpec
     int seed;
 };
 
-juce::Image front (const FrontSpec& spec)
+juce::Image front (const FrontDesign& design)
 {
-    auto image = panel (spec.width, spec.family, spec.seed);
-    const auto colour = legendColour (spec.family);
+    auto image = panel (design.width, design.family, design.seed);
+    const auto colour = legendColour (design.family);
 
     {
         juce::Graphics g (image);
 
-        for (size_t i = 0; i < spec.faces.size(); ++i)
+        for (size_t i = 0; i < design.faces.size(); ++i)
         {
-            const auto& face = spec.faces[i];
+            const auto& face = design.faces[i];
             meterBezel (g, face);
 
             // The picture carries the face the page starts with, so it stands
             // complete on its own; the VU pages draw the backlit face over it.
-            const auto dial = spec.dials[i];
-            g.drawImageAt (spec.family == Family::vu ? vuFace (2, dial) : ppmFace (dial), face.x, face.y);
+            const auto dial = design.dials[i];
+            g.drawImageAt (design.family == Family::vu ? vuFace (2, dial) : ppmFace (dial), face.x, face.y);
 
-            if (i < spec.captions.size() && spec.captions[i].isNotEmpty())
-                ruledCaption (g, spec.captions[i], face.centreX(), 7.5f, static_cast<float> (face.w) * 0.5f - 6.0f, colour);
+            if (i < design.captions.size() && design.captions[i].isNotEmpty())
+                ruledCaption (g, design.captions[i], face.centreX(), 7.5f, static_cast<float> (face.w) * 0.5f - 6.0f, colour);
         }
 
         // Switch plates in their recesses, in their starting positions.
-        platedSwitch (g, holdSwitch(), 0, 24, spec.holdBox, {}, spec.family);
+        platedSwitch (g, holdSwitch(), 0, 24, design.holdBox, {}, design.family);
         drawInkCentred (g, captionFont(), "PEAK HOLD",
-                        { static_cast<float> (spec.holdBox.x) - 5.0f - textPath (captionFont(), "PEAK HOLD").getBounds().getWidth() * 0.5f,
-                          spec.holdBox.centreY() },
+                        { static_cast<float> (design.holdBox.x) - 5.0f - textPath (captionFont(), "PEAK HOLD").getBounds().getWidth() * 0.5f,
+                          design.holdBox.centreY() },
                         colour);
 
-        if (spec.lrms)
+        if (design.lrms)
         {
-            platedSwitch (g, lrmsSwitch(), 0, 24, spec.lrmsBox, {}, spec.family);
+            platedSwitch (g, lrmsSwitch(), 0, 24, design.lrmsBox, {}, design.family);
             drawInkCentred (g, captionFont(), "MODE",
-                            { static_cast<float> (spec.lrmsBox.right()) + 5.0f + textPath (captionFont(), "MODE").getBounds().getWidth() * 0.5f,
-                              spec.lrmsBox.centreY() },
+                            { static_cast<float> (design.lrmsBox.right()) + 5.0f + textPath (captionFont(), "MODE").getBounds().getWidth() * 0.5f,
+                              design.lrmsBox.centreY() },
                             colour);
         }
 
-        platedSwitch (g, activeCaption(), 0, 14, spec.activeBox, {}, spec.family);
-        trimScale (g, spec.trimBox, spec.family);
-        labelWindow (g, spec.trimLabelBox);
+        platedSwitch (g, activeCaption(), 0, 14, design.activeBox, {}, design.family);
+        trimScale (g, design.trimBox, design.family);
+        labelWindow (g, design.trimLabelBox);
     }
 
     // The name plate fills the flip area's visible band between the controls.
-    const int plateLeft = spec.flip.minXExclusive + 3;
-    const int plateRight = spec.flip.maxXExclusive - 3;
-    drawNamePlate (image, { plateLeft, spec.flip.minY + 1, plateRight - plateLeft, zyp::layout::smallHeight - spec.flip.minY - 3 },
-                   spec.name, spec.subtitle, spec.seed + 7);
+    const int plateLeft = design.flip.minXExclusive + 3;
+    const int plateRight = design.flip.maxXExclusive - 3;
+    drawNamePlate (image, { plateLeft, design.flip.minY + 1, plateRight - plateLeft, zyp::layout::smallHeight - design.flip.minY - 3 },
+                   design.name, design.subtitle, design.seed + 7);
 
     // The tape for the signature: within the strip's rows, a little wider than the box.
-    const auto& sig = spec.signatureBox;
+    const auto& sig = design.signatureBox;
     drawTapeStrip (image, { sig.x - 4, zyp::layout::signatureStripTop + 1, sig.w + 8, zyp::layout::signatureStripBottom - zyp::layout::signatureStripTop - 1 },
-                   spec.seed + 11);
+                   design.seed + 11);
     return image;
 }
 
-FrontSpec fullFront (Family family, bool midSide)
+FrontDesign fullFront (Family family, bool midSide)
 {
     namespace fl = zyp::layout::fullFront;
-    FrontSpec spec;
-    spec.width = fl::pageWidth;
-    spec.family = family;
-    spec.lrms = true;
-    spec.lrmsBox = fl::lrmsSwitch;
-    spec.holdBox = fl::holdSwitch;
-    spec.trimBox = fl::trimSlider;
-    spec.trimLabelBox = fl::trimLabel;
-    spec.activeBox = fl::activeSwitch;
-    spec.signatureBox = fl::signatureBox;
-    spec.flip = fl::flipArea;
-    spec.captions = midSide ? std::vector<juce::String> { "MID", "SIDE" } : std::vector<juce::String> { "LEFT", "RIGHT" };
-    return spec;
+    FrontDesign design;
+    design.width = fl::pageWidth;
+    design.family = family;
+    design.lrms = true;
+    design.lrmsBox = fl::lrmsSwitch;
+    design.holdBox = fl::holdSwitch;
+    design.trimBox = fl::trimSlider;
+    design.trimLabelBox = fl::trimLabel;
+    design.activeBox = fl::activeSwitch;
+    design.signatureBox = fl::signatureBox;
+    design.flip = fl::flipArea;
+    design.captions = midSide ? std::vector<juce::String> { "MID", "SIDE" } : std::vector<juce::String> { "LEFT", "RIGHT" };
+    return design;
 }
 
-FrontSpec compactFront (Family family)
+FrontDesign compactFront (Family family)
 {
     namespace cl = zyp::layout::compactFront;
-    FrontSpec spec;
-    spec.width = cl::pageWidth;
-    spec.family = family;
-    spec.lrms = false;
-    spec.holdBox = cl::holdSwitch;
-    spec.trimBox = cl::trimSlider;
-    spec.trimLabelBox = cl::trimLabel;
-    spec.activeBox = cl::activeSwitch;
-    spec.signatureBox = cl::signatureBox;
-    spec.flip = cl::flipArea;
-    return spec;
+    FrontDesign design;
+    design.width = cl::pageWidth;
+    design.family = family;
+    design.lrms = false;
+    design.holdBox = cl::holdSwitch;
+    design.trimBox = cl::trimSlider;
+    design.trimLabelBox = cl::trimLabel;
+    design.activeBox = cl::activeSwitch;
+    design.signatureBox = cl::signatureBox;
+    design.flip = cl::flipArea;
+    return design;
 }
 
 juce::Point<int> originOf (const Box& b)
@@ -450,51 +450,51 @@ juce::Point<int> originOf (const Box& b)
 juce::Image tarsenFront (bool midSide)
 {
     namespace tl = zyp::tarsen::layout;
-    auto spec = fullFront (Family::vu, midSide);
-    spec.name = "ZYP TARSEN";
-    spec.subtitle = "VU METER";
-    spec.faces = { tl::leftFace, tl::rightFace };
-    spec.dials = { dialFor (tl::needle, tl::leftMeter, false, originOf (tl::leftFace)),
+    auto design = fullFront (Family::vu, midSide);
+    design.name = "ZYP TARSEN";
+    design.subtitle = "VU METER";
+    design.faces = { tl::leftFace, tl::rightFace };
+    design.dials = { dialFor (tl::needle, tl::leftMeter, false, originOf (tl::leftFace)),
                    dialFor (tl::needle, tl::rightMeter, false, originOf (tl::rightFace)) };
-    spec.seed = 100;
-    return front (spec);
+    design.seed = 100;
+    return front (design);
 }
 
 juce::Image dravikFront (bool midSide)
 {
     namespace dl = zyp::dravik::layout;
-    auto spec = fullFront (Family::ppm, midSide);
-    spec.name = "ZYP DRAVIK";
-    spec.subtitle = "PEAK PROGRAMME METER";
-    spec.faces = { dl::leftFace, dl::rightFace };
-    spec.dials = { dialFor (dl::leftNeedle, dl::leftMeter, true, originOf (dl::leftFace)),
+    auto design = fullFront (Family::ppm, midSide);
+    design.name = "ZYP DRAVIK";
+    design.subtitle = "PEAK PROGRAMME METER";
+    design.faces = { dl::leftFace, dl::rightFace };
+    design.dials = { dialFor (dl::leftNeedle, dl::leftMeter, true, originOf (dl::leftFace)),
                    dialFor (dl::rightNeedle, dl::rightMeter, true, originOf (dl::rightFace)) };
-    spec.seed = 200;
-    return front (spec);
+    design.seed = 200;
+    return front (design);
 }
 
 juce::Image kelvoFront()
 {
     namespace kl = zyp::kelvo::layout;
-    auto spec = compactFront (Family::vu);
-    spec.name = "ZYP KELVO";
-    spec.subtitle = "VU METER";
-    spec.faces = { kl::face };
-    spec.dials = { dialFor (kl::needle, kl::meter, false, originOf (kl::face)) };
-    spec.seed = 300;
-    return front (spec);
+    auto design = compactFront (Family::vu);
+    design.name = "ZYP KELVO";
+    design.subtitle = "VU METER";
+    design.faces = { kl::face };
+    design.dials = { dialFor (kl::needle, kl::meter, false, originOf (kl::face)) };
+    design.seed = 300;
+    return front (design);
 }
 
 juce::Image ludraFront()
 {
     namespace ll = zyp::ludra::layout;
-    auto spec = compactFront (Family::ppm);
-    spec.name = "ZYP LUDRA";
-    spec.subtitle = "PEAK PROGRAMME METER";
-    spec.faces = { ll::face };
-    spec.dials = { dialFor (ll::needle, ll::meter, true, originOf (ll::face)) };
-    spec.seed = 400;
-    return front (spec);
+    auto design = compactFront (Family::ppm);
+    design.name = "ZYP LUDRA";
+    design.subtitle = "PEAK PROGRAMME METER";
+    design.faces = { ll::face };
+    design.dials = { dialFor (ll::needle, ll::meter, true, originOf (ll::face)) };
+    design.seed = 400;
+    return front (design);
 }
 
 // Backs -------------------------------------------------------------------------
@@ -595,7 +595,7 @@ juce::Image dravikBack()
 
 namespace
 {
-struct CompactBackSpec
+struct CompactBackDesign
 {
     Family family;
     juce::String name, subtitle, source;
@@ -604,17 +604,17 @@ struct CompactBackSpec
     int seed;
 };
 
-juce::Image compactBack (const CompactBackSpec& spec)
+juce::Image compactBack (const CompactBackDesign& design)
 {
     constexpr int width = zyp::layout::compactFront::pageWidth;
-    auto image = panel (width, spec.family, spec.seed);
-    const auto colour = legendColour (spec.family);
+    auto image = panel (width, design.family, design.seed);
+    const auto colour = legendColour (design.family);
 
     {
         juce::Graphics g (image);
 
         // Each setting gets a dark window with its caption above.
-        for (const auto& [box, caption] : spec.cells)
+        for (const auto& [box, caption] : design.cells)
         {
             const auto r = rect (box).reduced (1.0f, 0.5f);
             g.setColour (juce::Colour (0xff0a0a0b));
@@ -628,7 +628,7 @@ juce::Image compactBack (const CompactBackSpec& spec)
 
         const auto note = Fonts::make (fonts().narrow, 4.2f, 0.06f);
         drawInkCentred (g, captionFont (5.0f), "METER SETTINGS", { static_cast<float> (width) * 0.5f, 86.0f }, colour);
-        drawInkCentred (g, note, "Made on the back of " + spec.source + ", stored for your user account.",
+        drawInkCentred (g, note, "Made on the back of " + design.source + ", stored for your user account.",
                         { static_cast<float> (width) * 0.5f, 100.0f }, colour.withAlpha (0.75f));
         drawInkCentred (g, note, "Click anywhere to turn back.", { static_cast<float> (width) * 0.5f, 109.0f }, colour.withAlpha (0.75f));
 
@@ -636,7 +636,7 @@ juce::Image compactBack (const CompactBackSpec& spec)
         cornerScrews (g, { { 8.0f, 8.0f }, { static_cast<float> (width) - 8.0f, 8.0f } });
     }
 
-    drawNamePlate (image, { 40, 22, 150, 34 }, spec.name, spec.subtitle, spec.seed + 3);
+    drawNamePlate (image, { 40, 22, 150, 34 }, design.name, design.subtitle, design.seed + 3);
     return image;
 }
 } // namespace
