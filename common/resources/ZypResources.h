@@ -3,6 +3,9 @@
 // The compiled-in pictures of the meters: the complete bytes of each PNG file
 // and their number. Every owner decodes its own copy with
 // juce::ImageFileFormat::loadFrom (data, size).
+//
+// ZavuVud_typeface is the signature typeface "Zavu Vud": a zlib-compressed
+// juce::CustomTypeface stream, read through a juce::MemoryInputStream.
 
 namespace zyp::res
 {
@@ -60,4 +63,7 @@ extern const char dravikmono2_png[];
 extern const int dravikmono2_pngSize;
 extern const char dravikmonoback_png[];
 extern const int dravikmonoback_pngSize;
+
+extern const char ZavuVud_typeface[];
+extern const int ZavuVud_typefaceSize;
 } // namespace zyp::res

@@ -139,3 +139,39 @@ inline int midAttenFrame (double value) noexcept
     return 1;
 }
 } // namespace zyp::knob
+
+namespace zyp::knob
+{
+// The knob turns around the centre of its frame.
+constexpr double axisX = frameWidth * 0.5;
+constexpr double axisY = frameHeight * 0.5;
+
+// Unit vector of the pointer of a frame, in screen coordinates (y down).
+inline needle::Point pointerDirection (int frame) noexcept
+{
+    constexpr double degreesToRadians = 3.14159265358979323846 / 180.0;
+    const double a = pointerDegrees (frame) * degreesToRadians;
+    return { std::sin (a), -std::cos (a) };
+}
+} // namespace zyp::knob
+
+namespace zyp::trim
+{
+// The trim fader's knob: frames of 32 x 19 pixels, drawn with their top at the
+// slider position minus 9.5, truncated, so that the middle of the knob stands
+// on the position.
+constexpr int thumbWidth = 32;
+constexpr int thumbHeight = 19;
+
+inline int thumbTop (float sliderPos) noexcept
+{
+    return static_cast<int> (sliderPos - 9.5f);
+}
+
+// Where the middle of the knob stands for a slider position (the centre line
+// of its frame).
+inline float thumbCentre (float sliderPos) noexcept
+{
+    return static_cast<float> (thumbTop (sliderPos)) + static_cast<float> (thumbHeight) * 0.5f;
+}
+} // namespace zyp::trim
