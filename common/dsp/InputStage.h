@@ -15,8 +15,9 @@ struct ChannelRouting
     float* left = nullptr;  // metered (and trimmed) channel 0; null when there is no input
     float* right = nullptr; // channel 1 when it is metered or carries the mono copy
     bool stereo = false;    // true: left and right are both metered
+    bool input = false;     // false: no input channel, nothing to meter
 
-    bool hasInput() const noexcept { return left != nullptr; }
+    bool hasInput() const noexcept { return input; }
 };
 
 // Two or more inputs: channels 0 and 1 are left and right, and the outputs
@@ -35,12 +36,13 @@ inline ChannelRouting routeChannels (float* const* channels, int numInputs, int 
 
     if (numInputs >= 2)
     {
-        routing = { channels[0], channels[1], true };
+        routing = { channels[0], channels[1], true, true };
         clear (numInputs);
     }
     else if (numInputs == 1)
     {
         routing.left = channels[0];
+        routing.input = true;
 
         if (numOutputs >= 2)
         {
