@@ -109,22 +109,47 @@ public:
         b.commit ({ laneOf (p.recursion, 1), p.current[1], p.previous[1] });
     }
 
+    // Runs n samples through both banks, the running state kept in locals
+    // so that the whole recursion stays in registers.
+    static void processPairs (NeedleFilterBank& a, NeedleFilterBank& b, PairCursor& p,
+                              const double* inA, const double* inB, float* outA, float* outB, int n) noexcept
+    {
+        RecursionPair r = p.recursion;
+        int currentA = p.current[0], currentB = p.current[1];
+        int previousA = p.previous[0], previousB = p.previous[1];
+
+        for (int i = 0; i < n; ++i)
+        {
+            const DoublePair y = r.process (DoublePair { inA[i], inB[i] });
+            const float needleA = (float) y[0];
+            const float needleB = (float) y[1];
+            outA[i] = needleA;
+            outB[i] = needleB;
+            const int nextA = a.sectionFor (needleA);
+            const int nextB = b.sectionFor (needleB);
+            previousA = currentA;
+            previousB = currentB;
+
+            if (nextA != currentA || nextB != currentB)
+            {
+                // Whole vectors are rebuilt: an unchanged lane takes its own
+                // section's coefficients again and keeps its running offset.
+                const double offsetA = a.offsetOnSwitch (currentA, nextA, r.offset[0]);
+                const double offsetB = b.offsetOnSwitch (currentB, nextB, r.offset[1]);
+                r.takeCoefficients (pairOf (a.sections[(size_t) nextA].getRecursion(), b.sections[(size_t) nextB].getRecursion()));
+                r.offset = DoublePair { offsetA, offsetB };
+                currentA = nextA;
+                currentB = nextB;
+            }
+        }
+
+        p = { r, { currentA, currentB }, { previousA, previousB } };
+    }
+
     static void processPair (NeedleFilterBank& a, NeedleFilterBank& b, PairCursor& p,
                              double xa, double xb, float& outA, float& outB) noexcept
     {
-        const DoublePair y = p.recursion.process (DoublePair { xa, xb });
-        outA = (float) y[0];
-        outB = (float) y[1];
-        const int nextA = a.sectionFor (outA);
-        const int nextB = b.sectionFor (outB);
-        p.previous[0] = p.current[0];
-        p.previous[1] = p.current[1];
-
-        if (nextA != p.current[0] || nextB != p.current[1])
-        {
-            a.switchLane (p, 0, nextA);
-            b.switchLane (p, 1, nextB);
-        }
+        processPairs (a, b, p, &xa, &xb, &outA, &outB, 1);
     }
 
     int getSectionCount() const noexcept { return (int) sections.size(); }
@@ -148,20 +173,15 @@ private:
         current = next;
     }
 
-    void switchLane (PairCursor& p, int lane, int next) noexcept
+    // The offset a lane runs on after choosing next: a new section stores the
+    // running offset of the old one and brings its own.
+    double offsetOnSwitch (int current, int next, double running) noexcept
     {
-        if (next == p.current[lane])
-            return;
+        if (next == current)
+            return running;
 
-        offsets[(size_t) p.current[lane]] = p.recursion.offset[lane];
-        const auto& s = sections[(size_t) next].getRecursion();
-        p.recursion.c1[lane] = s.c1;
-        p.recursion.c2[lane] = s.c2;
-        p.recursion.c3[lane] = s.c3;
-        p.recursion.c4[lane] = s.c4;
-        p.recursion.c5[lane] = s.c5;
-        p.recursion.offset[lane] = offsets[(size_t) next];
-        p.current[lane] = next;
+        offsets[(size_t) current] = running;
+        return offsets[(size_t) next];
     }
 
     void takeDesignedOffsets() noexcept;

@@ -631,7 +631,7 @@ void ZypTarsenAudioProcessor::meterBlock (const dsp::ChannelRouting& routing, in
     auto holdRight = peakHold[1];
 
     std::array<float, chunk> filteredLeft, filteredRight;
-    std::array<double, chunk * factor> levelLeft, levelRight;
+    std::array<double, chunk * factor> levelLeft, levelRight, needleInputLeft, needleInputRight;
     std::array<float, chunk * factor> needlesLeft, needlesRight;
 
     for (int start = 0; start < numSamples; start += chunk)
@@ -683,6 +683,8 @@ void ZypTarsenAudioProcessor::meterBlock (const dsp::ChannelRouting& routing, in
 
             levelLeft[(size_t) j] = std::fabs ((double) a) * s.inverseReference;
             levelRight[(size_t) j] = std::fabs ((double) b) * s.inverseReference;
+            needleInputLeft[(size_t) j] = levelLeft[(size_t) j] * needleInputScale;
+            needleInputRight[(size_t) j] = levelRight[(size_t) j] * needleInputScale;
         };
 
         for (int i = 0; i < count; ++i)
@@ -707,16 +709,16 @@ void ZypTarsenAudioProcessor::meterBlock (const dsp::ChannelRouting& routing, in
             }
         }
 
-        // Needle ballistics, over counting, peak hold and the delay rings.
+        // Needle ballistics: the two needles side by side, in a loop of their
+        // own so that the recursion stays in registers.
+        dsp::NeedleFilterBank::processPairs (bankLeft, bankRight, needleCursor, needleInputLeft.data(), needleInputRight.data(),
+                                             needlesLeft.data(), needlesRight.data(), metered);
+
+        // Over counting, peak hold and the delay rings.
         for (int j = 0; j < metered; ++j)
         {
-            float needleLeft, needleRight;
-            dsp::NeedleFilterBank::processPair (bankLeft, bankRight, needleCursor,
-                                                levelLeft[(size_t) j] * needleInputScale,
-                                                levelRight[(size_t) j] * needleInputScale,
-                                                needleLeft, needleRight);
-            needlesLeft[(size_t) j] = needleLeft;
-            needlesRight[(size_t) j] = needleRight;
+            const float needleLeft = needlesLeft[(size_t) j];
+            const float needleRight = needlesRight[(size_t) j];
 
             overLeft.update (levelLeft[(size_t) j] >= s.overThreshold, s.overLimit);
             overRight.update (levelRight[(size_t) j] >= s.overThreshold, s.overLimit);
