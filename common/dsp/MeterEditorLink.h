@@ -1,0 +1,91 @@
+#pragma once
+
+// The call point from a meter's processor into its open editor.
+//
+// The editor registers itself with its processor on the message thread.
+// Changes made on the message thread reach it at once; changes made on any
+// other thread (host automation, the audio thread) never touch it: they only
+// set a bit in a lock-free pending mask that the editor's timer drains on the
+// message thread, reading the current values from the processor.
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <cstdint>
+
+namespace zyp
+{
+class MeterEditorLink
+{
+public:
+    virtual ~MeterEditorLink() = default;
+
+    // A host parameter (0 upward) or a meter setting (at its own index) has a
+    // new normalised value.
+    virtual void parameterChanged (int index, float value) = 0;
+
+    // A saved state was restored.
+    virtual void setSignatureAndSize (const juce::String& signature, int size) = 0;
+};
+
+class EditorNotifier
+{
+public:
+    // Pending bit of setSignatureAndSize; parameter and setting indices use
+    // the bit of their own number.
+    static constexpr std::uint32_t signatureAndSizeBit = 1u << 31;
+
+    // Message thread only. Registering drops what is pending: a new editor
+    // shows every current value anyway.
+    void attach (MeterEditorLink* newLink) noexcept
+    {
+        jassert (isMessageThread());
+        link = newLink;
+        pending.store (0, std::memory_order_relaxed);
+    }
+
+    void detach (MeterEditorLink* oldLink) noexcept
+    {
+        jassert (isMessageThread());
+        if (link == oldLink)
+            link = nullptr;
+    }
+
+    MeterEditorLink* getLink() const noexcept { return link; }
+
+    void parameterChanged (int index, float value)
+    {
+        if (isMessageThread())
+        {
+            if (link != nullptr)
+                link->parameterChanged (index, value);
+        }
+        else if (index >= 0 && index < 31)
+        {
+            pending.fetch_or (1u << index, std::memory_order_relaxed);
+        }
+    }
+
+    void signatureAndSizeChanged (const juce::String& signature, int size)
+    {
+        if (isMessageThread())
+        {
+            if (link != nullptr)
+                link->setSignatureAndSize (signature, size);
+        }
+        else
+        {
+            pending.fetch_or (signatureAndSizeBit, std::memory_order_relaxed);
+        }
+    }
+
+    // The editor's timer: the bits set since the last call.
+    std::uint32_t takePending() noexcept { return pending.exchange (0, std::memory_order_relaxed); }
+
+    static bool isMessageThread() noexcept { return juce::MessageManager::existsAndIsCurrentThread(); }
+
+private:
+    MeterEditorLink* link = nullptr; // message thread only
+    std::atomic<std::uint32_t> pending { 0 };
+};
+} // namespace zyp

@@ -1,0 +1,292 @@
+#include "SettingsStore.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zyp::platform
+{
+namespace
+{
+    constexpr juce::int64 maxFileSize = 1 << 20;
+    constexpr int lockAttempts = 400; // 5 ms apart: two seconds at most
+
+    bool isSafeComponent (const juce::String& s)
+    {
+        return s.isNotEmpty() && s != "." && s != ".." && ! s.containsAnyOf ("/\n\r")
+               && ! s.containsChar (0);
+    }
+
+    bool isSafeValueName (const juce::String& s)
+    {
+        return s.trim() == s && s.isNotEmpty() && ! s.containsAnyOf ("=\n\r") && ! s.startsWithChar ('#')
+               && ! s.containsChar (0);
+    }
+
+    struct ParsedPath
+    {
+        juce::File keyFile;
+        juce::String valueName;
+    };
+
+    // "HKEY_CURRENT_USER\Software\<key components>[\<value name>]".
+    juce::File keyFileFor (const juce::StringArray& parts, int numKeyParts)
+    {
+        if (numKeyParts < 3)
+            return {};
+
+        const auto& root = parts[0];
+        if (! (root.equalsIgnoreCase ("HKEY_CURRENT_USER") || root.equalsIgnoreCase ("HKCU")))
+            return {};
+
+        if (! parts[1].equalsIgnoreCase ("Software"))
+            return {};
+
+        auto folder = SettingsStore::getConfigFolder();
+        if (folder == juce::File())
+            return {};
+
+        for (int i = 2; i < numKeyParts; ++i)
+        {
+            if (! isSafeComponent (parts[i]))
+                return {};
+
+            if (i < numKeyParts - 1)
+                folder = folder.getChildFile (parts[i]);
+        }
+
+        return folder.getChildFile (parts[numKeyParts - 1] + ".conf");
+    }
+
+    juce::StringArray splitPath (const juce::String& path)
+    {
+        juce::StringArray parts;
+        parts.addTokens (path, "\\", "");
+        return parts;
+    }
+
+    ParsedPath parseValuePath (const juce::String& fullPath)
+    {
+        const auto parts = splitPath (fullPath);
+        if (parts.size() < 4 || ! isSafeValueName (parts[parts.size() - 1]))
+            return {};
+
+        return { keyFileFor (parts, parts.size() - 1), parts[parts.size() - 1] };
+    }
+
+    juce::String escape (const juce::String& text)
+    {
+        return text.replace ("\\", "\\\\").replace ("\n", "\\n").replace ("\r", "\\r");
+    }
+
+    juce::String unescape (const juce::String& text)
+    {
+        juce::String result;
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            auto c = p.getAndAdvance();
+            if (c == '\\' && ! p.isEmpty())
+            {
+                const auto next = p.getAndAdvance();
+                c = next == 'n' ? (juce::juce_wchar) '\n' : next == 'r' ? (juce::juce_wchar) '\r' : next;
+            }
+            result += juce::String::charToString (c);
+        }
+        return result;
+    }
+
+    // Reads a key file; anything that is not a readable, plausible UTF-8
+    // text file reads as no values. Lines that are not "name=text" are
+    // skipped.
+    juce::StringPairArray readKeyFile (const juce::File& file)
+    {
+        juce::StringPairArray values (true);
+
+        if (! file.existsAsFile() || file.getSize() > maxFileSize)
+            return values;
+
+        juce::MemoryBlock data;
+        if (! file.loadFileAsData (data) || data.getSize() == 0)
+            return values;
+
+        const auto* bytes = static_cast<const char*> (data.getData());
+        if (std::memchr (bytes, 0, data.getSize()) != nullptr
+            || ! juce::CharPointer_UTF8::isValidString (bytes, (int) data.getSize()))
+            return values;
+
+        juce::StringArray lines;
+        lines.addLines (juce::String::fromUTF8 (bytes, (int) data.getSize()));
+
+        for (const auto& line : lines)
+        {
+            const auto eq = line.indexOfChar ('=');
+            if (eq <= 0 || line.trimStart().startsWithChar ('#'))
+                continue;
+
+            const auto name = line.substring (0, eq).trim();
+            if (isSafeValueName (name))
+                values.set (name, unescape (line.substring (eq + 1)));
+        }
+
+        return values;
+    }
+
+    juce::String serialise (const juce::StringPairArray& values)
+    {
+        juce::String text ("# Zypwerk meter settings: one value per line, name=text\n");
+        for (int i = 0; i < values.size(); ++i)
+            text << values.getAllKeys()[i] << '=' << escape (values.getAllValues()[i]) << '\n';
+        return text;
+    }
+
+    bool writeAll (int fd, const char* data, size_t size)
+    {
+        while (size > 0)
+        {
+            const auto written = ::write (fd, data, size);
+            if (written < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            data += written;
+            size -= (size_t) written;
+        }
+        return true;
+    }
+
+    // Holds an exclusive lock on the key's lock file for its lifetime.
+    class KeyLock
+    {
+    public:
+        explicit KeyLock (const juce::File& keyFile)
+        {
+            const auto lockPath = keyFile.getSiblingFile ("." + keyFile.getFileName() + ".lock").getFullPathName();
+            fd = ::open (lockPath.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd < 0)
+                return;
+
+            for (int attempt = 0; attempt < lockAttempts; ++attempt)
+            {
+                if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
+                {
+                    locked = true;
+                    return;
+                }
+                if (errno != EWOULDBLOCK && errno != EINTR)
+                    break;
+                ::usleep (5000);
+            }
+        }
+
+        ~KeyLock()
+        {
+            if (fd >= 0)
+            {
+                if (locked)
+                    ::flock (fd, LOCK_UN);
+                ::close (fd);
+            }
+        }
+
+        bool isLocked() const noexcept { return locked; }
+
+    private:
+        int fd = -1;
+        bool locked = false;
+    };
+
+    bool replaceFile (const juce::File& target, const juce::String& text)
+    {
+        const auto templatePath = target.getSiblingFile ("." + target.getFileName() + ".XXXXXX").getFullPathName();
+        juce::HeapBlock<char> name (templatePath.getNumBytesAsUTF8() + 1, true);
+        templatePath.copyToUTF8 (name.getData(), templatePath.getNumBytesAsUTF8() + 1);
+
+        const int fd = ::mkstemp (name.getData());
+        if (fd < 0)
+            return false;
+
+        const bool ok = writeAll (fd, text.toRawUTF8(), text.getNumBytesAsUTF8())
+                        && ::fchmod (fd, 0600) == 0
+                        && ::fsync (fd) == 0;
+
+        if (::close (fd) != 0 || ! ok || ::rename (name.getData(), target.getFullPathName().toRawUTF8()) != 0)
+        {
+            ::unlink (name.getData());
+            return false;
+        }
+
+        return true;
+    }
+
+    bool update (const juce::File& keyFile, const juce::StringPairArray& changes)
+    {
+        if (keyFile == juce::File() || ! keyFile.getParentDirectory().createDirectory())
+            return false;
+
+        const KeyLock lock (keyFile);
+        if (! lock.isLocked())
+            return false;
+
+        auto values = readKeyFile (keyFile);
+        for (int i = 0; i < changes.size(); ++i)
+            values.set (changes.getAllKeys()[i], changes.getAllValues()[i]);
+
+        return replaceFile (keyFile, serialise (values));
+    }
+} // namespace
+
+juce::File SettingsStore::getConfigFolder()
+{
+    if (const char* xdg = std::getenv ("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
+        return juce::File (juce::String::fromUTF8 (xdg));
+
+    if (const char* home = std::getenv ("HOME"); home != nullptr && home[0] == '/')
+        return juce::File (juce::String::fromUTF8 (home)).getChildFile (".config");
+
+    return {};
+}
+
+juce::File SettingsStore::getKeyFile (const juce::String& keyPath)
+{
+    const auto parts = splitPath (keyPath);
+    return keyFileFor (parts, parts.size());
+}
+
+juce::String SettingsStore::getValue (const juce::String& fullPath, const juce::String& defaultValue)
+{
+    const auto path = parseValuePath (fullPath);
+    if (path.keyFile == juce::File())
+        return defaultValue;
+
+    const auto values = readKeyFile (path.keyFile);
+    return values.containsKey (path.valueName) ? values[path.valueName] : defaultValue;
+}
+
+juce::StringPairArray SettingsStore::getValues (const juce::String& keyPath)
+{
+    const auto file = getKeyFile (keyPath);
+    return file == juce::File() ? juce::StringPairArray (true) : readKeyFile (file);
+}
+
+bool SettingsStore::setValue (const juce::String& fullPath, const juce::String& text)
+{
+    const auto path = parseValuePath (fullPath);
+    juce::StringPairArray change (true);
+    change.set (path.valueName, text);
+    return update (path.keyFile, change);
+}
+
+bool SettingsStore::setValues (const juce::String& keyPath, const juce::StringPairArray& namesAndTexts)
+{
+    for (const auto& name : namesAndTexts.getAllKeys())
+        if (! isSafeValueName (name))
+            return false;
+
+    return update (getKeyFile (keyPath), namesAndTexts);
+}
+} // namespace zyp::platform

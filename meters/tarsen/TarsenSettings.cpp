@@ -1,0 +1,203 @@
+#include "TarsenSettings.h"
+
+#include "SettingsStore.h"
+
+#include <cmath>
+
+namespace zyp::tarsen
+{
+namespace
+{
+    struct SettingInfo
+    {
+        const char* name;
+        const char* defaultText;
+        float fallback;
+    };
+
+    // Index 0 names the LR/MS value that nothing reads or writes.
+    SettingInfo infoFor (int index) noexcept
+    {
+        switch (index)
+        {
+            case 0: return { "vuLRMS", "0.5", 0.5f };
+            case needleTypeSetting: return { "vuType", "0.0", 0.0f };
+            case midAttenuationSetting: return { "vuM", "0.5", 0.5f };
+            case referenceSetting: return { "vuReference", "0.25", 0.25f };
+            case integrationSetting: return { "vuIntegration", "0.5", 0.5f };
+            case backlightSetting: return { "vuBacklit", "0.5", 0.5f };
+            case holdTimeSetting: return { "vuHold", "0.5", 0.5f };
+            case overCountSetting: return { "vuOver", "0.222", 0.222f };
+            case overReferenceSetting: return { "vuOverRef", "1.0", 1.0f };
+            case oversamplingSetting: return { "vuOverSampling", "0.0", 0.0f };
+            default: return { "", "", 0.0f };
+        }
+    }
+
+    Settings processWideSettings;
+} // namespace
+
+const char* settingValueName (int index) noexcept { return infoFor (index).name; }
+const char* settingDefaultText (int index) noexcept { return infoFor (index).defaultText; }
+float settingFallback (int index) noexcept { return infoFor (index).fallback; }
+
+juce::String settingsKeyPath() { return "HKEY_CURRENT_USER\\Software\\Zyp-werk\\ZYPTARSEN"; }
+
+Settings& settings() noexcept { return processWideSettings; }
+
+namespace derive
+{
+    double referenceDbfs (double v) noexcept { return v * 24.0 - 24.0; }
+
+    double referenceGain (double v) noexcept
+    {
+        return std::pow (10.0, referenceDbfs (v) * (double) 0.05f);
+    }
+
+    double integrationMs (double v) noexcept
+    {
+        const int steps = (int) (v * 200.0 + 0.5);
+        return std::pow (32.0, steps / 200.0) * 53.0330086 * 1.167;
+    }
+
+    double backlightFrame (double v) noexcept { return (int) (v * 4.0 + 0.5) * 0.25; }
+
+    float holdStep (float v) noexcept
+    {
+        const int p = (int) ((double) (v * 80.0f) + 0.5);
+        const float d = (float) p * 0.25f;
+
+        static constexpr float replacements[][2] = {
+            { 1.75f, 1.6f }, { 2.0f, 1.7f }, { 5.75f, 5.6f }, { 6.0f, 5.7f }, { 8.0f, 8.155f },
+            { 11.75f, 11.6f }, { 12.0f, 11.76f }, { 14.0f, 14.47f }, { 14.25f, 14.52f },
+            { 14.5f, 14.6f }, { 16.0f, 16.025f }, { 18.0f, 18.451f }, { 18.25f, 18.5f }, { 18.5f, 18.6f }
+        };
+
+        for (const auto& r : replacements)
+            if (d == r[0])
+                return r[1];
+
+        return d;
+    }
+
+    double holdMs (float d) noexcept
+    {
+        return 100.0 * std::pow (100.0, (double) (float) (d * 0.05));
+    }
+
+    int overCountLimit (float v) noexcept { return (int) ((double) (v * 9.0f) + 0.5) + 1; }
+
+    float overReferenceStep (float v) noexcept
+    {
+        return (float) (int) ((double) (v * 3.0f) + 0.5) / 3.0f;
+    }
+
+    int oversamplingOn (float v) noexcept { return (int) (v + 0.5f); }
+
+    double needleFrequency (bool typeB, double t) noexcept
+    {
+        return typeB ? 857.6 / (t * 350.0 / 300.0) : 857.6 / (t * 310.0 / 300.0);
+    }
+
+    double holdDecay (double effectiveRate, double t) noexcept
+    {
+        return 1.0 - std::pow (0.0625, 1.0 / (effectiveRate * t * 0.001));
+    }
+
+    float holdSamples (double holdMsValue, double effectiveRate) noexcept
+    {
+        return (float) (holdMsValue * 0.001 * effectiveRate);
+    }
+
+    int samplesPerMs (double effectiveRate) noexcept { return (int) (effectiveRate * (double) 0.001f); }
+} // namespace derive
+
+bool Settings::store (int index, float value) noexcept
+{
+    switch (index)
+    {
+        case needleTypeSetting:
+            needleType.set (value);
+            break;
+        case midAttenuationSetting:
+            midAttenuation.set (value);
+            break;
+        case referenceSetting:
+        {
+            reference.set (value);
+            const double gain = derive::referenceGain (value);
+            referenceGain.set (gain);
+            inverseReferenceGain.set (1.0 / gain);
+            break;
+        }
+        case integrationSetting:
+            integration.set (value);
+            integrationMs.set (derive::integrationMs (value));
+            break;
+        case backlightSetting:
+            backlight.set (value);
+            backlightFrame.set (derive::backlightFrame (value));
+            break;
+        case holdTimeSetting:
+        {
+            holdTime.set (value);
+            const float d = derive::holdStep (value);
+            holdStep.set (d);
+            holdMs.set (derive::holdMs (d));
+            break;
+        }
+        case overCountSetting:
+            overCount.set (value);
+            overCountLimit.set (derive::overCountLimit (value));
+            break;
+        case overReferenceSetting:
+            overReference.set (value);
+            overReferenceStep.set (derive::overReferenceStep (value));
+            break;
+        case oversamplingSetting:
+            oversampling.set (value);
+            break;
+        default:
+            return false;
+    }
+
+    return true;
+}
+
+float Settings::stored (int index) const noexcept
+{
+    switch (index)
+    {
+        case needleTypeSetting: return needleType;
+        case midAttenuationSetting: return midAttenuation;
+        case referenceSetting: return (float) reference.get();
+        case integrationSetting: return (float) integration.get();
+        case backlightSetting: return (float) backlight.get();
+        case holdTimeSetting: return holdTime;
+        case overCountSetting: return overCount;
+        case overReferenceSetting: return overReference;
+        case oversamplingSetting: return oversampling;
+        default: return 0.0f;
+    }
+}
+
+float loadSettingFromRegistry (int index)
+{
+    const auto info = infoFor (index);
+    return platform::SettingsStore::getValue (settingsKeyPath() + "\\" + info.name, info.defaultText).getFloatValue();
+}
+
+void saveSettingToRegistry (int index, float value)
+{
+    platform::SettingsStore::setValue (settingsKeyPath() + "\\" + infoFor (index).name, juce::String (value));
+}
+
+void saveAllSettingsToRegistry()
+{
+    juce::StringPairArray values;
+    for (const int index : settingsOrder)
+        values.set (infoFor (index).name, juce::String (settings().stored (index)));
+
+    platform::SettingsStore::setValues (settingsKeyPath(), values);
+}
+} // namespace zyp::tarsen

@@ -1,0 +1,104 @@
+#pragma once
+
+// Tarsen's meter settings: calibration and behaviour values shared by every
+// Tarsen instance loaded from the same plug-in file (process-wide), kept as
+// per-user defaults in the settings store under
+//   HKEY_CURRENT_USER\Software\Zyp-werk\ZYPTARSEN
+// Each setting has an index (6..14, as the editor numbers them), a stored
+// normalised value 0..1 and derived values. Every value is a relaxed atomic:
+// the message thread writes them and the audio thread reads them.
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+
+namespace zyp::tarsen
+{
+enum SettingIndex
+{
+    needleTypeSetting = 6,
+    midAttenuationSetting = 7,
+    referenceSetting = 8,
+    integrationSetting = 9,
+    backlightSetting = 10,
+    holdTimeSetting = 11,
+    overCountSetting = 12,
+    overReferenceSetting = 13,
+    oversamplingSetting = 14
+};
+
+constexpr int firstSetting = 6;
+constexpr int lastSetting = 14;
+
+// Load and save order.
+constexpr int settingsOrder[] = { 9, 8, 6, 10, 7, 11, 12, 13, 14 };
+
+// Store value name and default text of a setting index ("" for none).
+const char* settingValueName (int index) noexcept;
+const char* settingDefaultText (int index) noexcept;
+float settingFallback (int index) noexcept;
+
+juce::String settingsKeyPath();
+
+// The derived values, as pure functions of a stored value.
+namespace derive
+{
+    double referenceDbfs (double v) noexcept;
+    double referenceGain (double v) noexcept;
+    double integrationMs (double v) noexcept;    // T
+    double backlightFrame (double v) noexcept;   // 0, 0.25, .. 1
+    float holdStep (float v) noexcept;           // d, 0..20 with its replacements
+    double holdMs (float holdStepValue) noexcept;
+    int overCountLimit (float v) noexcept;       // N, 1..10
+    float overReferenceStep (float v) noexcept;  // 0, 1/3, 2/3, 1
+    int oversamplingOn (float v) noexcept;
+    double needleFrequency (bool typeB, double integration) noexcept;
+    double holdDecay (double effectiveRate, double integration) noexcept; // k
+    float holdSamples (double holdMsValue, double effectiveRate) noexcept;
+    int samplesPerMs (double effectiveRate) noexcept;
+} // namespace derive
+
+template <typename T>
+struct Relaxed
+{
+    std::atomic<T> value;
+
+    constexpr Relaxed (T initial = T()) noexcept : value (initial) {}
+    T get() const noexcept { return value.load (std::memory_order_relaxed); }
+    void set (T v) noexcept { value.store (v, std::memory_order_relaxed); }
+    operator T() const noexcept { return get(); }
+};
+
+// The process-wide values. Zero until the first processor loads them.
+struct Settings
+{
+    // Stored values.
+    Relaxed<float> needleType, midAttenuation, holdTime, overCount, overReference, oversampling;
+    Relaxed<double> reference, integration, backlight;
+
+    // Derived values.
+    Relaxed<double> referenceGain, inverseReferenceGain, integrationMs, backlightFrame, holdMs;
+    Relaxed<float> holdStep, overReferenceStep;
+    Relaxed<int> overCountLimit, oversamplingOn;
+
+    // Recomputed by the processor that last recalculated them.
+    Relaxed<float> holdSamples;
+    Relaxed<double> holdDecay, needleFrequency;
+
+    // Grows on every change, so that every editor can follow.
+    Relaxed<int> changeCount;
+
+    std::atomic<bool> loaded { false };
+
+    // Stores a setting and its derived values; false for an index that is
+    // not a setting. Rate-dependent values are the processor's.
+    bool store (int index, float value) noexcept;
+    float stored (int index) const noexcept;
+};
+
+Settings& settings() noexcept;
+
+float loadSettingFromRegistry (int index);
+void saveSettingToRegistry (int index, float value);
+void saveAllSettingsToRegistry();
+} // namespace zyp::tarsen

@@ -1,0 +1,181 @@
+#include "InputStage.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+using namespace zyp::dsp;
+
+namespace
+{
+struct Block
+{
+    explicit Block (int channels, int samples) : data ((size_t) channels, std::vector<float> ((size_t) samples))
+    {
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            for (int i = 0; i < samples; ++i)
+                data[(size_t) ch][(size_t) i] = (float) (ch + 1) + 0.01f * (float) i;
+            pointers.push_back (data[(size_t) ch].data());
+        }
+    }
+
+    float at (int ch, int i) const { return data[(size_t) ch][(size_t) i]; }
+    bool isSilent (int ch) const
+    {
+        for (float v : data[(size_t) ch])
+            if (v != 0.0f)
+                return false;
+        return true;
+    }
+    bool isOriginal (int ch) const
+    {
+        for (size_t i = 0; i < data[(size_t) ch].size(); ++i)
+            if (data[(size_t) ch][i] != (float) (ch + 1) + 0.01f * (float) i)
+                return false;
+        return true;
+    }
+
+    std::vector<std::vector<float>> data;
+    std::vector<float*> pointers;
+};
+} // namespace
+
+TEST (ChannelRouting, RoutesMetersAndClearsByChannelCounts)
+{
+    enum State { original, silent, copyOf0 };
+    struct Case
+    {
+        int inputs, outputs, channels;
+        bool stereo, hasRight;
+        std::vector<State> after;
+    };
+
+    const Case cases[] = {
+        { 2, 2, 2, true, true, { original, original } },
+        { 4, 4, 4, true, true, { original, original, original, original } },
+        { 2, 6, 6, true, true, { original, original, silent, silent, silent, silent } },
+        { 1, 2, 2, false, true, { original, copyOf0 } },
+        { 1, 1, 1, false, false, { original } },
+        { 1, 3, 3, false, true, { original, copyOf0, silent } },
+        { 0, 2, 2, false, false, { original, original } },
+    };
+
+    for (const auto& c : cases)
+    {
+        Block block (c.channels, 8);
+        const auto r = routeChannels (block.pointers.data(), c.inputs, c.outputs, 8);
+        const auto label = ::testing::Message() << c.inputs << " in, " << c.outputs << " out";
+
+        EXPECT_EQ (r.hasInput(), c.inputs > 0) << label;
+        EXPECT_EQ (r.stereo, c.stereo) << label;
+        EXPECT_EQ (r.right != nullptr, c.hasRight) << label;
+        if (c.inputs > 0)
+        {
+            EXPECT_EQ (r.left, block.pointers[0]) << label;
+        }
+
+        for (int ch = 0; ch < c.channels; ++ch)
+        {
+            switch (c.after[(size_t) ch])
+            {
+                case original: EXPECT_TRUE (block.isOriginal (ch)) << label << ", channel " << ch; break;
+                case silent: EXPECT_TRUE (block.isSilent (ch)) << label << ", channel " << ch; break;
+                case copyOf0: EXPECT_EQ (block.data[(size_t) ch], block.data[0]) << label << ", channel " << ch; break;
+            }
+        }
+    }
+}
+
+TEST (ChannelRouting, EmptyMonoBlockCopiesNothing)
+{
+    Block block (2, 0);
+    const auto r = routeChannels (block.pointers.data(), 1, 2, 0);
+    EXPECT_TRUE (r.hasInput());
+    EXPECT_EQ (r.right, block.pointers[1]);
+}
+
+// The trim gain approaches its target with a time constant of 1/22.05 s:
+// from 1.0 to 0.1 it comes within 0.001 after about 0.31 s at any rate.
+TEST (GainSmoother, ReachesTheTargetInTheSameTimeAtEveryRate)
+{
+    for (const double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        GainSmoother g;
+        g.coefficient = GainSmoother::coefficientFor (rate);
+        int n = 0;
+        while (std::abs (g.next (0.1f) - 0.1f) >= 0.001f && n < (int) rate)
+            ++n;
+        EXPECT_NEAR (n / rate, 0.31, 0.01) << rate;
+    }
+}
+
+// The guard adds and removes 1e-14 in double precision; the smoother skips
+// it where it cannot change the gain, and must give the same gain everywhere.
+TEST (GainSmoother, DenormalGuardGivesTheWrittenResultForEveryGain)
+{
+    for (double magnitude = 1.0e-30; magnitude < 100.0; magnitude *= 1.37)
+    {
+        for (const float g : { (float) magnitude, (float) -magnitude, std::nextafter ((float) magnitude, 0.0f) })
+        {
+            GainSmoother s { 0.0f, 1.0f };
+            const float guarded = (float) ((double) (float) ((double) g + 1.0e-14) - 1.0e-14);
+            ASSERT_EQ (s.next (g), guarded) << g;
+        }
+    }
+
+    EXPECT_EQ (GainSmoother::coefficientFor (44100.0), (float) ((double) 22.05f / 44100.0));
+}
+
+TEST (Interpolator, InterpolatedPointsFollowTheFourPointFormulas)
+{
+    struct Step
+    {
+        float input;
+        std::array<float, 4> x4; // Q1, M, Q3, s
+    };
+    // History starts at 0. Second sample: p2 = 0, p1 = 1.
+    const Step steps[] = {
+        { 1.0f, { -0.03125f, 0.5f, 0.78125f, 1.0f } },
+        { 1.0f, { 1.05859375f, 1.0625f, 1.03515625f, 1.0f } },
+    };
+
+    Interpolator four, two, one;
+    for (const auto& s : steps)
+    {
+        EXPECT_FLOAT_EQ (four.first<4> (s.input), s.x4[0]);
+        for (int phase = 1; phase < 4; ++phase)
+            EXPECT_FLOAT_EQ (four.later<4> (phase), s.x4[(size_t) phase]);
+
+        EXPECT_FLOAT_EQ (two.first<2> (s.input), s.x4[1]);
+        EXPECT_FLOAT_EQ (two.later<2> (1), s.input);
+
+        EXPECT_EQ (one.first<1> (s.input), s.input);
+    }
+}
+
+TEST (OversamplingChoice, FactorAndEffectiveRateByBaseRate)
+{
+    struct Case
+    {
+        bool on;
+        double base;
+        int factor;
+        double effective;
+    };
+    for (const auto c : { Case { true, 44100.0, 4, 176400.0 }, Case { true, 48000.0, 4, 192000.0 },
+                          Case { true, 88200.0, 4, 352800.0 }, Case { true, 96000.0, 2, 192000.0 },
+                          Case { true, 100000.0, 2, 200000.0 }, Case { true, 176400.0, 0, 176400.0 },
+                          Case { false, 44100.0, 0, 44100.0 } })
+    {
+        const auto choice = OversamplingChoice::choose (c.on, c.base);
+        EXPECT_EQ (choice.factor, c.factor) << c.base;
+        EXPECT_EQ (choice.effectiveRate, c.effective) << c.base;
+    }
+
+    EXPECT_EQ (clampMeterRate (8000.0), 22050.0);
+    EXPECT_EQ (clampMeterRate (384000.0), 192000.0);
+    EXPECT_EQ (clampMeterRate (48000.0), 48000.0);
+}

@@ -1,0 +1,180 @@
+#include "MeteringParts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace zyp::dsp;
+
+TEST (OverThreshold, SelectedByTheReferenceStep)
+{
+    const double scale = 1.0 / 0.125;
+    struct Case
+    {
+        float step;
+        double threshold;
+    };
+    for (const auto c : { Case { 0.0f, 2.5 }, Case { 1.0f / 3.0f, 0.7071 * scale },
+                          Case { 2.0f / 3.0f, 0.8912509381337456 * scale }, Case { 1.0f, scale } })
+        EXPECT_DOUBLE_EQ (overThreshold (c.step, scale, 2.5), c.threshold) << c.step;
+}
+
+TEST (OverCounter, CountsConsecutiveOversAndKeepsACompleteOne)
+{
+    struct Case
+    {
+        std::vector<bool> overs;
+        double count;
+    };
+    const Case cases[] = {
+        { { true, true, false }, 0.0 },               // two overs then a quiet sample
+        { { true, true, true, false, false }, 3.0 },  // complete: stays until consumed
+        { { true, true, true, true, false }, 4.0 },
+        { { false, true }, 1.0 },
+    };
+    for (const auto& c : cases)
+    {
+        OverCounter<double> counter;
+        for (const bool over : c.overs)
+            counter.update (over, 3.0);
+        EXPECT_EQ (counter.count, c.count);
+    }
+}
+
+TEST (OverCounter, RingTakesTheLimitOfACompleteOver)
+{
+    OverCounter<double> counter;
+    counter.count = 2.0;
+    EXPECT_EQ (counter.takeForRing (3.0), 2.0f);
+    EXPECT_EQ (counter.count, 2.0);
+
+    counter.count = 5.0;
+    EXPECT_EQ (counter.takeForRing (3.0), 3.0f);
+    EXPECT_EQ (counter.count, 0.0);
+}
+
+TEST (PeakHold, HoldsForTheHoldTimeThenDecays)
+{
+    PeakHold<float, float, true> hold { -0.05f, 0.0f };
+    hold.update (0.8f, 3.0f, 0.5);
+    EXPECT_EQ (hold.level, 0.8f);
+
+    for (int i = 0; i < 2; ++i)
+        hold.update (0.1f, 3.0f, 0.5); // counter 1, 2: held
+    EXPECT_EQ (hold.level, 0.8f);
+
+    hold.update (0.1f, 3.0f, 0.5); // counter reached 3: decays
+    EXPECT_EQ (hold.level, 0.4f);
+    hold.update (0.1f, 3.0f, 0.5);
+    EXPECT_EQ (hold.level, 0.2f);
+
+    hold.update (0.3f, 3.0f, 0.5); // a higher level raises it again
+    EXPECT_EQ (hold.level, 0.3f);
+    EXPECT_EQ (hold.counter, 1.0f);
+}
+
+TEST (PeakHold, EqualLevelRestartsTheHoldOnlyWhenAsked)
+{
+    PeakHold<float, float, true> raising { 0.5f, 10.0f };
+    PeakHold<double, int, false> strict { 0.5, 10 };
+    raising.update (0.5f, 100.0f, 0.1);
+    strict.update (0.5, 100.0, 0.1);
+    EXPECT_EQ (raising.counter, 1.0f);
+    EXPECT_EQ (strict.counter, 11);
+
+    // The decay step equals hold + (0 - hold) x k.
+    PeakHold<float, float, true> decaying { 0.7f, 5.0f };
+    decaying.update (0.0f, 1.0f, 0.013);
+    EXPECT_EQ (decaying.level, (float) (0.7f + (0.0 - 0.7f) * 0.013));
+}
+
+TEST (DisplayDelayRings, ReadIndexLagsTheWriteIndex)
+{
+    struct Case
+    {
+        int write, lag, read;
+    };
+    for (const auto c : { Case { 3, 10, 994 }, Case { 500, 1000, 502 }, Case { 500, 999, 502 },
+                          Case { 0, 0, 0 }, Case { 0, 999, 2 }, Case { 1000, 1, 999 }, Case { 12, 12, 0 } })
+    {
+        DisplayDelayRings<2> rings;
+        rings.writeIndex = c.write;
+        rings.updateReadIndex (c.lag);
+        EXPECT_EQ (rings.readIndex, c.read) << c.write << " - " << c.lag;
+    }
+
+    DisplayDelayRings<1> rings;
+    rings.readIndex = 0;
+    EXPECT_EQ (rings.previousIndex(), 1000);
+    rings.readIndex = 7;
+    EXPECT_EQ (rings.previousIndex(), 6);
+}
+
+TEST (DisplayDelayRings, WritesOnceEveryMillisecondAndWraps)
+{
+    DisplayDelayRings<2> rings;
+    rings.clear (-0.05f, 0.0f);
+    rings.samplesPerMs = 3;
+    rings.writeIndex = 999;
+
+    std::vector<int> writes;
+    for (int i = 0; i < 9; ++i)
+        if (rings.tick())
+            writes.push_back (rings.writeIndex);
+
+    EXPECT_EQ (writes, (std::vector<int> { 1000, 0, 1 }));
+
+    rings.write (1, 0.5f, 0.6f, 3.0f);
+    EXPECT_EQ (rings.needle[1][1], 0.5f);
+    EXPECT_EQ (rings.hold[1][1], 0.6f);
+    EXPECT_EQ (rings.over[1][1], 3.0f);
+    EXPECT_EQ (rings.needle[0][1], -0.05f);
+
+    rings.clear (0.0f, 0.0f);
+    EXPECT_EQ (rings.writeIndex, 0);
+    EXPECT_EQ (rings.needle[1][1], 0.0f);
+}
+
+TEST (FollowDisplay, RisesAtOnceAndFallsByTheFraction)
+{
+    struct Case
+    {
+        float current, previous, fraction, shown;
+    };
+    for (const auto c : { Case { 0.8f, 0.2f, 0.0f, 0.8f }, Case { 0.8f, 0.2f, 0.7f, 0.8f },
+                          Case { 0.2f, 0.8f, 0.25f, 0.65f }, Case { 0.2f, 0.8f, 0.0f, 0.8f },
+                          Case { 0.2f, 0.8f, 1.0f, 0.2f }, Case { 0.2f, 0.8f, 2.0f, -0.4f } })
+        EXPECT_FLOAT_EQ (followDisplay (c.current, c.previous, c.fraction), c.shown)
+            << c.previous << " -> " << c.current << " at " << c.fraction;
+}
+
+TEST (DisplayFraction, ElapsedPartOfTheBlockAndItsEdges)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        double now, blockTime, duration, fraction;
+    };
+    for (const auto c : { Case { 10.005, 10.0, 0.01, 0.5 }, Case { 10.03, 10.0, 0.01, 3.0 },
+                          Case { 9.99, 10.0, 0.01, 0.0 },    // clock before the stamp
+                          Case { 10.5, 10.0, 0.0, 0.0 },     // no block yet, or an empty one
+                          Case { 10.5, 10.0, -1.0, 0.0 }, Case { 10.5, 10.0, nan, 0.0 },
+                          Case { inf, 10.0, 0.01, 0.0 }, Case { 10.5, nan, 0.01, 0.0 },
+                          Case { 10.5, 10.0, 1.0e-320, 0.0 } })
+        EXPECT_NEAR (displayFraction (c.now, c.blockTime, c.duration), c.fraction, 1.0e-9)
+            << c.now << ", " << c.blockTime << ", " << c.duration;
+}
+
+TEST (InfinityHold, KeepsTheHighestDisplayedHold)
+{
+    InfinityHold hold;
+    EXPECT_EQ (hold.apply (0.3f), 0.3f);
+    EXPECT_EQ (hold.apply (0.1f), 0.3f);
+    EXPECT_EQ (hold.apply (0.5f), 0.5f);
+    hold.clear();
+    EXPECT_EQ (hold.get(), -0.05);
+    EXPECT_EQ (hold.apply (-0.05f), (float) -0.05);
+}

@@ -1,0 +1,143 @@
+#include "NeedleFilterBank.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using zyp::dsp::FilterSection;
+using zyp::dsp::NeedleFilterBank;
+
+namespace
+{
+NeedleFilterBank makeBank (double qMax, double qMin, double rate = 48000.0, double frequency = 2.37)
+{
+    NeedleFilterBank bank (qMax, qMin, 16);
+    bank.setSampleRate (rate);
+    bank.setFrequency (frequency);
+    bank.updateQs();
+    return bank;
+}
+} // namespace
+
+TEST (NeedleFilterBank, ConstructionDesignsLowPassSections)
+{
+    const NeedleFilterBank bank (0.68, 0.55, 16.9); // the count is truncated
+    ASSERT_EQ (bank.getSectionCount(), 16);
+    EXPECT_EQ (bank.getCurrentIndex(), 0);
+
+    for (int i = 0; i < 16; ++i)
+    {
+        const auto s = bank.getSection (i);
+        EXPECT_EQ (s.getType(), FilterSection::lowPass2);
+        EXPECT_EQ (s.getFrequency(), NeedleFilterBank::initialFrequency);
+        EXPECT_EQ (s.getSampleRate(), 44100.0);
+        EXPECT_EQ (s.getOffset(), 1.0e-12);
+    }
+}
+
+TEST (NeedleFilterBank, QFallsLinearlyAcrossTheSections)
+{
+    struct Case
+    {
+        double qMax, qMin;
+    };
+    for (const auto c : { Case { 0.68, 0.55 }, Case { 0.85, 0.43 } })
+    {
+        const auto bank = makeBank (c.qMax, c.qMin);
+        const double step = (c.qMax - c.qMin) / 15.0;
+        EXPECT_DOUBLE_EQ (bank.getSection (0).getQ(), c.qMax);
+        EXPECT_NEAR (bank.getSection (15).getQ(), c.qMin, 1.0e-12);
+        for (int i = 1; i < 16; ++i)
+            EXPECT_NEAR (bank.getSection (i - 1).getQ() - bank.getSection (i).getQ(), step, 1.0e-12);
+    }
+    EXPECT_NEAR ((0.68 - 0.55) / 15.0, 0.0086666, 1.0e-6);
+}
+
+TEST (NeedleFilterBank, OutputSelectsTheNextSection)
+{
+    const auto bank = makeBank (0.68, 0.55);
+    struct Case
+    {
+        float needle;
+        int section;
+    };
+    for (const auto c : { Case { 0.5f, 8 }, Case { 1.2f, 15 }, Case { -0.01f, 0 }, Case { 14.5f / 15.0f, 15 },
+                          Case { 14.4f / 15.0f, 14 }, Case { 0.0f, 0 }, Case { std::nanf (""), 0 },
+                          Case { INFINITY, 15 }, Case { -INFINITY, 0 } })
+        EXPECT_EQ (bank.sectionFor (c.needle), c.section) << c.needle;
+}
+
+TEST (NeedleFilterBank, ConstantInputSettlesAtItsValueUnclamped)
+{
+    for (const double level : { 0.3, 0.5, 1.2, -0.01 })
+    {
+        auto bank = makeBank (0.68, 0.55);
+        double y = 0.0;
+        for (int i = 0; i < 48000 * 5; ++i)
+            y = bank.processSample (level);
+
+        EXPECT_NEAR (y, level, 1.0e-6) << level;
+        EXPECT_EQ (y, (double) (float) y); // rounded to single precision
+        EXPECT_EQ (bank.getCurrentIndex(), bank.sectionFor ((float) y));
+    }
+}
+
+// With every section alike, switching sections must look like one filter:
+// the history carries over to the new section.
+TEST (NeedleFilterBank, SwitchingSectionsKeepsTheOutputContinuous)
+{
+    auto bank = makeBank (0.6, 0.6);
+    FilterSection single (FilterSection::lowPass2, 0.6, 0.0, 48000.0, 2.37);
+    single.makeLowPass();
+
+    int switches = 0;
+    for (int i = 0; i < 48000; ++i)
+    {
+        const double x = i < 24000 ? 1.0 : 0.0;
+        const int before = bank.getCurrentIndex();
+        const double y = bank.processSample (x);
+        switches += bank.getCurrentIndex() != before;
+        ASSERT_NEAR (y, single.processSample (x), 1.0e-6) << i;
+    }
+    EXPECT_GT (switches, 20);
+}
+
+TEST (NeedleFilterBank, ResetClearsHistoryAndUpdateQsTheIndices)
+{
+    auto bank = makeBank (0.68, 0.55);
+    for (int i = 0; i < 48000; ++i)
+        bank.processSample (0.8);
+    ASSERT_GT (bank.getCurrentIndex(), 0);
+
+    bank.reset();
+    EXPECT_GT (bank.getCurrentIndex(), 0);
+    EXPECT_EQ (bank.getSection (0).getRecursion().y1, 0.0);
+    bank.updateQs();
+    EXPECT_EQ (bank.getCurrentIndex(), 0);
+    EXPECT_EQ (bank.getPreviousIndex(), 0);
+    EXPECT_NEAR (bank.processSample (0.0), 0.0, 1.0e-15); // only the anti-denormal offset
+}
+
+// The two needles of a stereo meter run side by side; each must match a
+// bank run on its own, bit for bit.
+TEST (NeedleFilterBank, PairedBanksMatchSingleBanks)
+{
+    auto a = makeBank (0.68, 0.55), b = makeBank (0.85, 0.43);
+    auto refA = a, refB = b;
+    auto cursor = NeedleFilterBank::beginPair (a, b);
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        const double xa = std::abs (std::sin (i * 0.01)) * 1.6;
+        const double xb = (i / 3000) % 2 == 0 ? 0.9 : 0.05;
+        float ya, yb;
+        NeedleFilterBank::processPair (a, b, cursor, xa, xb, ya, yb);
+        ASSERT_EQ (ya, (float) refA.processSample (xa)) << i;
+        ASSERT_EQ (yb, (float) refB.processSample (xb)) << i;
+    }
+
+    NeedleFilterBank::commitPair (a, b, cursor);
+    EXPECT_EQ (a.getCurrentIndex(), refA.getCurrentIndex());
+    EXPECT_EQ (b.getCurrentIndex(), refB.getCurrentIndex());
+    EXPECT_EQ (a.processSample (0.5), refA.processSample (0.5));
+}

@@ -1,0 +1,142 @@
+#include "TarsenFixture.h"
+
+using zyp::test::TarsenTest;
+using P = ZypTarsenAudioProcessor;
+
+namespace
+{
+// A loud second, then one quiet block: the needles fall during that block.
+void loudThenQuiet (ZypTarsenAudioProcessor& p)
+{
+    TarsenTest::run (p, 48000.0, 1.0, 2, [] (int, long i) { return 0.2f * (float) std::sin (i * 0.13); });
+    juce::AudioBuffer<float> quiet (2, 4800);
+    quiet.clear();
+    juce::MidiBuffer midi;
+    p.processBlock (quiet, midi);
+}
+} // namespace
+
+TEST_F (TarsenTest, WithoutDelayARiseShowsAtOnceAndAFallIsInterpolated)
+{
+    auto& p = *processor;
+    loudThenQuiet (p);
+    const float now = p.getNeedleLevel (0);
+    const float start = p.getMeterLevelLeft (0.0f);
+    ASSERT_GT (start, now + 0.05f);
+
+    EXPECT_FLOAT_EQ (p.getMeterLevelLeft (0.25f), 0.75f * start + 0.25f * now);
+    EXPECT_FLOAT_EQ (p.getMeterLevelLeft (1.0f), now);
+    EXPECT_LT (p.getMeterLevelLeft (2.0f), now); // no block came: it falls on
+    EXPECT_FLOAT_EQ (p.getMeterLevelLeft (std::nanf ("")), start); // a bad fraction counts as 0
+
+    // Rising from rest: the new value at once, whatever the fraction.
+    p.releaseResources();
+    run (p, 48000.0, 0.2, 2, [] (int, long i) { return 0.2f * (float) std::sin (i * 0.13); });
+    for (const float f : { 0.0f, 0.3f, 5.0f })
+        EXPECT_EQ (p.getMeterLevelRight (f), p.getNeedleLevel (1));
+}
+
+TEST_F (TarsenTest, WithADelayTheRingsAreRead)
+{
+    auto& p = *processor;
+    p.setParameter (P::lagTimeParameter, 0.01f); // 10 ms
+    run (p, 48000.0, 0.2, 2, [] (int, long i) { return i < 4800 ? 0.2f * (float) std::sin (i * 0.13) : 0.0f; });
+    ASSERT_EQ (p.getWriteIndex(), 200);
+
+    p.updateLatencyReadIndex();
+    EXPECT_EQ (p.getReadIndex(), 190);
+    const auto& rings = p.getRings();
+    const float current = rings.needle[0][190], previous = rings.needle[0][189];
+    ASSERT_LT (current, previous);
+    EXPECT_FLOAT_EQ (p.getMeterLevelLeft (0.5f), 0.5f * previous + 0.5f * current);
+    EXPECT_FLOAT_EQ (p.getHoldLevelLeft (0.0f), rings.hold[0][189] > rings.hold[0][190] ? rings.hold[0][189] : rings.hold[0][190]);
+
+    // The over value comes from the ring and goes back to it.
+    EXPECT_EQ (p.getOverCountRight(), (double) rings.over[1][190]);
+    p.setOverCountRight (2.0);
+    EXPECT_EQ (rings.over[1][190], 2.0f);
+    EXPECT_EQ (p.getOverCounter (1), 0.0);
+
+    // A delay of 1000 ms reads 999 entries back; read index 0 compares with entry 1000.
+    p.setParameter (P::lagTimeParameter, 1.0f);
+    p.updateLatencyReadIndex();
+    EXPECT_EQ (p.getReadIndex(), 202);
+    p.setParameter (P::lagTimeParameter, 0.2f);
+    p.updateLatencyReadIndex();
+    ASSERT_EQ (p.getReadIndex(), 0);
+    EXPECT_FLOAT_EQ (p.getMeterLevelLeft (0.0f), std::max (rings.needle[0][0], rings.needle[0][1000]));
+}
+
+TEST_F (TarsenTest, InfinityHoldKeepsTheHighestDisplayedHold)
+{
+    auto& p = *processor;
+    p.setParameter (P::holdParameter, 0.5f); // Infinity; both maxima cleared
+    loudThenQuiet (p);
+    const float peak = p.getHoldLevelLeft (0.0f);
+    ASSERT_GT (peak, 0.5f);
+    ASSERT_GT (p.getHoldLevelRight (0.0f), 0.5f);
+
+    // Let the live hold fall far below the peak.
+    p.setMeterSetting (zyp::tarsen::holdTimeSetting, 0.0f);
+    p.prepareToPlay (48000.0, 512);
+    run (p, 48000.0, 3.0, 2, [] (int, long) { return 0.0f; });
+    ASSERT_LT (p.getHoldLevel (0), 0.1f);
+    EXPECT_EQ (p.getHoldLevelLeft (1.0f), peak);
+    EXPECT_EQ (p.getHoldLevelRight (1.0f), p.getHoldLevelRight (1.0f));
+    EXPECT_GT (p.getHoldLevelRight (1.0f), 0.5f);
+
+    // A click restarts the maximum at the needle.
+    p.resetPeakHold (1.0f);
+    EXPECT_EQ (p.getHoldLevel (0), p.getNeedleLevel (0));
+    EXPECT_EQ (p.getHoldLevelLeft (1.0f), std::max (p.getNeedleLevel (0), p.getHoldLevel (0)));
+
+    // Setting the hold parameter clears the maxima; a click then leaves the
+    // hold at rest.
+    p.setParameter (P::holdParameter, 0.5f);
+    p.resetPeakHold (1.0f);
+    EXPECT_EQ (p.getHoldLevel (0), -0.05f);
+    EXPECT_EQ (p.getInfiniteHold (1), -0.05);
+}
+
+TEST_F (TarsenTest, RightInfiniteHoldAboveFullScaleRestarts)
+{
+    auto& p = *processor;
+    p.setParameter (P::holdParameter, 0.5f);
+    // 20 dB above the reference drives the needles far above 3.0.
+    run (p, 48000.0, 1.0, 2, [] (int, long i) { return 0.9f * (float) std::sin (i * 0.13); });
+    ASSERT_GT (p.getHoldLevel (0), 3.0f);
+
+    const float left = p.getHoldLevelLeft (1.0f);
+    const float right = p.getHoldLevelRight (1.0f);
+    EXPECT_GT (left, 3.0f);
+    EXPECT_GT (right, 3.0f);
+
+    // Left keeps its maximum however high; right clears a maximum of 3.0 or
+    // more before comparing, so it follows the live hold.
+    p.releaseResources();
+    run (p, 48000.0, 0.5, 2, [] (int, long i) { return 0.1f * (float) std::sin (i * 0.13); });
+    EXPECT_EQ (p.getHoldLevelLeft (1.0f), left);
+    EXPECT_LT (p.getHoldLevelRight (1.0f), 3.0f);
+}
+
+TEST_F (TarsenTest, ResetPeakHoldOutsideInfinityChangesNothing)
+{
+    auto& p = *processor;
+    for (const float hold : { 0.0f, 1.0f })
+    {
+        p.setParameter (P::holdParameter, hold);
+        run (p, 48000.0, 0.5, 2, [] (int, long i) { return 0.2f * (float) std::sin (i * 0.13); });
+        const float before = p.getHoldLevel (0);
+        p.resetPeakHold (0.5f);
+        EXPECT_EQ (p.getHoldLevel (0), before);
+    }
+}
+
+TEST_F (TarsenTest, OverValueWithoutDelayIsTheLiveCounter)
+{
+    auto& p = *processor;
+    p.setOverCountLeft (4.0);
+    EXPECT_EQ (p.getOverCounter (0), 4.0);
+    EXPECT_EQ (p.getOverCountLeft(), 4.0);
+    EXPECT_EQ (p.getOverCountRight(), 0.0);
+}
