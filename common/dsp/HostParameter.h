@@ -10,10 +10,23 @@
 // getParameterTextForValue (int, float) and getParameterValueForText (int,
 // const juce::String&).
 
+#include "MeterParameters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
 
 namespace zyp
 {
+// A host parameter of a meter: its stable ID (what hosts store automation
+// by: never change it), its name and which shared value it is.
+struct HostParameterInfo
+{
+    const char* id;
+    const char* name;
+    ParameterKind kind;
+};
 template <typename Processor>
 class ForwardingParameter final : public juce::AudioProcessorParameterWithID
 {
@@ -49,4 +62,22 @@ private:
     Processor& owner;
     const int index;
 };
+
+// Publishes one forwarding parameter object per entry of a meter's table,
+// in its order, and returns them by index.
+template <typename Processor, size_t count>
+std::array<ForwardingParameter<Processor>*, count> addForwardingParameters (Processor& processor,
+                                                                            const HostParameterInfo (&infos)[count])
+{
+    std::array<ForwardingParameter<Processor>*, count> added {};
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto param = std::make_unique<ForwardingParameter<Processor>> (processor, (int) i, infos[i].id, infos[i].name);
+        added[i] = param.get();
+        processor.addParameter (param.release());
+    }
+
+    return added;
+}
 } // namespace zyp

@@ -4,8 +4,12 @@
 // routing, the smoothed trim gain, the DC high-pass (a FilterSection) and the
 // 2x/4x interpolation that produces the metered sub-samples.
 
+#include "FilterSection.h"
+
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <type_traits>
 
 namespace zyp::dsp
 {
@@ -158,5 +162,159 @@ struct OversamplingChoice
 inline double clampMeterRate (double hostRate) noexcept
 {
     return std::clamp (hostRate, 22050.0, 192000.0);
+}
+
+// The input stage of one meter instance: the smoothed trim, the two 2 Hz DC
+// high-pass sections (left and right) and the two interpolators, and the
+// loop that runs them over a block.
+struct InputStage
+{
+    // Input samples per chunk: a meter may collect a chunk's metered values
+    // and run its own passes over them.
+    static constexpr int chunk = 64;
+
+    GainSmoother gain;
+    std::array<FilterSection, 2> dc { FilterSection (FilterSection::highPass2, 0.5, 0.0, 44100.0, 2.0),
+                                      FilterSection (FilterSection::highPass2, 0.5, 0.0, 44100.0, 2.0) };
+    std::array<Interpolator, 2> interpolators {};
+
+    // The DC sections and the trim smoothing take the host rate as it is.
+    void prepare (double hostRate, float targetGain) noexcept
+    {
+        for (auto& section : dc)
+            section.setSampleRate (hostRate);
+
+        gain.coefficient = GainSmoother::coefficientFor (hostRate);
+        gain.current = targetGain;
+    }
+
+    // The DC sections start again from silence, the gain at its target.
+    void release (float targetGain) noexcept
+    {
+        for (auto& section : dc)
+        {
+            section.reset();
+            section.calculateCoefficients();
+        }
+
+        gain.current = targetGain;
+    }
+
+    // A new oversampling factor: the interpolation starts from silence.
+    void startOversampling (int factor) noexcept
+    {
+        if (factor == 0)
+            return;
+
+        for (auto& interpolator : interpolators)
+        {
+            interpolator.clearHistory();
+            if (factor == 4)
+                interpolator.newest = 0.0f;
+        }
+    }
+
+    // Runs a block: for every input sample the trim smoothing, the trim
+    // (applied in the buffer when trim is set, to the mono copy too), the DC
+    // high-pass and the interpolation, then step (j, left, right) for each of
+    // its factor metered values, j counting the metered values of the chunk.
+    // A mono input meters its left channel as both. endOfChunk (metered)
+    // follows every chunk.
+    template <bool stereo, int factor, typename Step, typename EndOfChunk>
+    void run (const ChannelRouting& routing, int numSamples, float targetGain, bool trim,
+              Step&& step, EndOfChunk&& endOfChunk) noexcept
+    {
+        float* const left = routing.left;
+        float* const right = routing.right;
+
+        // Local copies: the compiler cannot keep members in registers across
+        // writes to the audio buffer.
+        auto g = gain;
+        auto dcLeft = dc[0].getRecursion();
+        auto dcPair = pairOf (dc[0].getRecursion(), dc[1].getRecursion());
+        auto interpLeft = interpolators[0];
+        auto interpRight = interpolators[1];
+
+        for (int start = 0; start < numSamples; start += chunk)
+        {
+            const int count = std::min (chunk, numSamples - start);
+
+            for (int i = 0; i < count; ++i)
+            {
+                const float gi = g.next (targetGain);
+                float l = left[start + i];
+                float r = stereo ? right[start + i] : 0.0f;
+
+                if (trim)
+                {
+                    l *= gi;
+                    left[start + i] = l;
+
+                    if (right != nullptr)
+                    {
+                        r = right[start + i] * gi;
+                        right[start + i] = r;
+                    }
+                }
+
+                const int j = i * factor;
+
+                if constexpr (stereo)
+                {
+                    const auto y = dcPair.process (DoublePair { l, r });
+                    step (j, interpLeft.template first<factor> ((float) y[0]), interpRight.template first<factor> ((float) y[1]));
+
+                    for (int phase = 1; phase < factor; ++phase)
+                        step (j + phase, interpLeft.template later<factor> (phase), interpRight.template later<factor> (phase));
+                }
+                else
+                {
+                    const float a = interpLeft.template first<factor> ((float) dcLeft.process (l));
+                    step (j, a, a);
+
+                    for (int phase = 1; phase < factor; ++phase)
+                    {
+                        const float later = interpLeft.template later<factor> (phase);
+                        step (j + phase, later, later);
+                    }
+                }
+            }
+
+            endOfChunk (count * factor);
+        }
+
+        gain = g;
+        if constexpr (stereo)
+        {
+            dc[0].setRecursion (laneOf (dcPair, 0));
+            dc[1].setRecursion (laneOf (dcPair, 1));
+        }
+        else
+        {
+            dc[0].setRecursion (dcLeft);
+        }
+        interpolators[0] = interpLeft;
+        interpolators[1] = interpRight;
+    }
+};
+
+// Calls run for the factor and channel count of a block.
+template <typename Run>
+void dispatchMeterBlock (bool stereo, int factor, Run&& run)
+{
+    const auto withFactor = [&] (auto stereoTag)
+    {
+        switch (factor)
+        {
+            case 2: run (stereoTag, std::integral_constant<int, 2> {}); break;
+            case 4: run (stereoTag, std::integral_constant<int, 4> {}); break;
+            default: run (stereoTag, std::integral_constant<int, 1> {}); break;
+        }
+    };
+
+    if (stereo)
+        withFactor (std::true_type {});
+    else
+        withFactor (std::false_type {});
 }
 } // namespace zyp::dsp

@@ -8,6 +8,8 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <limits>
+#include <type_traits>
 
 namespace zyp::dsp
 {
@@ -57,10 +59,19 @@ struct OverCounter
     }
 };
 
+// The denormal guard of the PPM values: 1e-14 added and taken away again in
+// double precision (which may move a value by a rounding step).
+inline double denormalGuard (double x) noexcept
+{
+    return (x + 1.0e-14) - 1.0e-14;
+}
+
 // Peak hold: raised by the level (at once, also on an equal level when
 // raiseOnEqual), held for holdSamples metered samples, then decaying toward
-// 0 by the decay coefficient every sample.
-template <typename Value, typename Counter, bool raiseOnEqual>
+// 0 by the decay coefficient every sample; with guarded, every new hold value
+// passes the denormal guard. An integer counter stops at its largest value
+// instead of overflowing; past the hold time that changes nothing.
+template <typename Value, typename Counter, bool raiseOnEqual, bool guarded = false>
 struct PeakHold
 {
     Value level {};
@@ -80,7 +91,13 @@ struct PeakHold
         if (counter >= holdSamples)
             level = (Value) ((double) level - (double) level * decay);
 
-        counter += 1;
+        if constexpr (guarded)
+            level = (Value) denormalGuard ((double) level);
+
+        if constexpr (std::is_integral_v<Counter>)
+            counter += (Counter) (counter != std::numeric_limits<Counter>::max());
+        else
+            counter += 1;
     }
 };
 
@@ -143,6 +160,20 @@ public:
     int previousIndex() const noexcept { return readIndex == 0 ? size - 1 : readIndex - 1; }
 };
 
+// The delay-ring step of one metered sample: when a millisecond is complete,
+// every needle's value, hold and over value go into the rings (an over that
+// is complete writes the limit and its counter restarts).
+template <int needles, typename Needles, typename Holds, typename Overs, typename Limit>
+inline void writeDelayRings (DisplayDelayRings<needles>& rings, const Needles& needle, const Holds& hold,
+                             Overs& over, Limit limit) noexcept
+{
+    if (! rings.tick())
+        return;
+
+    for (int n = 0; n < needles; ++n)
+        rings.write (n, (float) needle[(size_t) n], (float) hold[(size_t) n].level, over[(size_t) n].takeForRing (limit));
+}
+
 // The display rule: a rise is shown at once, a fall is interpolated by the
 // elapsed fraction of the block (single precision).
 inline float followDisplay (float current, float previous, float fraction) noexcept
@@ -151,6 +182,16 @@ inline float followDisplay (float current, float previous, float fraction) noexc
         return current;
 
     return (1.0f - fraction) * previous + fraction * current;
+}
+
+// The same rule for a live value kept in double precision (the PPM
+// envelopes): the first product in single precision, the rest in double.
+inline float followDisplay (double current, float previous, float fraction) noexcept
+{
+    if (current > previous)
+        return (float) current;
+
+    return (float) ((double) ((1.0f - fraction) * previous) + (double) fraction * current);
 }
 
 // Elapsed fraction of the last block at time now (seconds), for the display

@@ -87,6 +87,33 @@ public:
         return y;
     }
 
+    // Runs n samples, the running state kept in locals so that the whole
+    // recursion stays in registers; each does exactly what processSample does.
+    void processSamples (Cursor& c, const double* in, float* out, int n) noexcept
+    {
+        Recursion r = c.recursion;
+        int current = c.current;
+        int previous = c.previous;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float needle = (float) r.process (in[i]);
+            out[i] = needle;
+            const int next = sectionFor (needle);
+            previous = current;
+
+            if (next != current)
+            {
+                const double offset = offsetOnSwitch (current, next, r.offset);
+                r.takeCoefficients (sections[(size_t) next].getRecursion());
+                r.offset = offset;
+                current = next;
+            }
+        }
+
+        c = { r, current, previous };
+    }
+
     // Two banks stepped together (the two needles of a stereo meter): each
     // lane does exactly what processSample does.
     struct PairCursor

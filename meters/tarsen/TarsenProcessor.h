@@ -15,7 +15,10 @@
 #include "FilterSection.h"
 #include "HostParameter.h"
 #include "InputStage.h"
+#include "MeterDisplay.h"
 #include "MeterEditorLink.h"
+#include "MeterParameters.h"
+#include "MeterProcessorParts.h"
 #include "MeteringParts.h"
 #include "NeedleFilterBank.h"
 #include "TarsenSettings.h"
@@ -143,13 +146,13 @@ public:
 
     //==============================================================================
     // Read-outs of the derived and metered values (tests and the editor).
-    float getHoldMode() const noexcept { return holdMode.load (std::memory_order_relaxed); }
-    int getLagMs() const noexcept { return lagMs.load (std::memory_order_relaxed); }
-    float getTrimDb() const noexcept { return trimDb.load (std::memory_order_relaxed); }
-    float getTargetGain() const noexcept { return targetGain.load (std::memory_order_relaxed); }
-    float getCurrentGain() const noexcept { return gainSmoother.current; }
-    int isTrimActive() const noexcept { return trimActive.load (std::memory_order_relaxed); }
-    double getInfiniteHold (int channel) const noexcept { return infiniteHold[(size_t) channel].get(); }
+    float getHoldMode() const noexcept { return parameters.getHoldMode(); }
+    int getLagMs() const noexcept { return parameters.getLagMs(); }
+    float getTrimDb() const noexcept { return parameters.getTrimDb(); }
+    float getTargetGain() const noexcept { return parameters.getTargetGain(); }
+    float getCurrentGain() const noexcept { return inputStage.gain.current; }
+    int isTrimActive() const noexcept { return parameters.getTrimActive(); }
+    double getInfiniteHold (int channel) const noexcept { return display.infiniteHold[(size_t) channel].get(); }
 
     float getNeedleLevel (int channel) const noexcept { return needleLevel[(size_t) channel]; }
     float getHoldLevel (int channel) const noexcept { return peakHold[(size_t) channel].level; }
@@ -157,44 +160,34 @@ public:
     double getBaseRate() const noexcept { return baseRate; }
     double getEffectiveRate() const noexcept { return effectiveRate; }
     int getOversamplingFactor() const noexcept { return oversamplingFactor; }
-    int getSamplesPerMs() const noexcept { return rings.samplesPerMs; }
-    int getWriteIndex() const noexcept { return rings.writeIndex; }
-    int getReadIndex() const noexcept { return rings.readIndex; }
-    const zyp::dsp::DisplayDelayRings<2>& getRings() const noexcept { return rings; }
+    int getSamplesPerMs() const noexcept { return display.rings.samplesPerMs; }
+    int getWriteIndex() const noexcept { return display.rings.writeIndex; }
+    int getReadIndex() const noexcept { return display.rings.readIndex; }
+    const zyp::dsp::DisplayDelayRings<2>& getRings() const noexcept { return display.rings; }
     const zyp::dsp::NeedleFilterBank& getNeedleBank (int channel) const noexcept { return *needleBanks[(size_t) channel]; }
-    const zyp::dsp::FilterSection& getDcFilter (int channel) const noexcept { return dcFilters[(size_t) channel]; }
-    double getBlockTime() const noexcept { return blockTime.load (std::memory_order_relaxed); }
-    double getBlockDuration() const noexcept { return blockDuration.load (std::memory_order_relaxed); }
+    const zyp::dsp::FilterSection& getDcFilter (int channel) const noexcept { return inputStage.dc[(size_t) channel]; }
+    double getBlockTime() const noexcept { return blockClock.getTime(); }
+    double getBlockDuration() const noexcept { return blockClock.getDuration(); }
 
 private:
     struct BlockSettings;
 
-    static float sanitiseRaw (float value, float current) noexcept;
-    void applyParameter (int index, float value) noexcept;
     void prepareLocked (double sampleRate);
     void updateRateDependentStateLocked();
     void updateNeedleModelLocked();
     void applySettingChangesFromOtherInstances();
-    float displayedLevel (int channel, bool hold, float fraction) noexcept;
-    float infiniteHoldLevel (int channel, float displayed) noexcept;
     void initialiseParameters();
+    float holdLevelShown (int channel, float fraction) noexcept;
 
     template <bool stereo, int factor>
     void meterBlock (const zyp::dsp::ChannelRouting& routing, int numSamples, const BlockSettings& s) noexcept;
 
     //==============================================================================
     // Host parameters: the raw value as received and the derived values.
-    std::atomic<float> rawLrms { 0.0f }, rawHold { 0.0f }, rawLag { 0.0f }, rawTrim { 0.5f }, rawActive { 0.0f };
-    std::atomic<float> holdMode { 0.0f };
-    std::atomic<int> lagMs { 0 };
-    std::atomic<float> trimDb { 0.0f };
-    std::atomic<float> targetGain { 1.0f };
-    std::atomic<int> trimActive { 0 };
-
+    zyp::MeterParameters parameters { zyp::HoldRounding::doublePrecision };
     std::array<zyp::ForwardingParameter<ZypTarsenAudioProcessor>*, numHostParameters> hostParameters {};
 
-    juce::CriticalSection signatureLock;
-    juce::String signature;
+    zyp::SignatureText signature;
     std::atomic<int> size { 0 };
     std::atomic<int> seenSettingsChangeCount { 0 };
 
@@ -202,17 +195,13 @@ private:
 
     //==============================================================================
     // Metering state (audio thread, callback lock).
-    zyp::dsp::GainSmoother gainSmoother;
+    zyp::dsp::InputStage inputStage;
     std::array<float, 2> needleLevel { restLevel, restLevel };
-    std::array<float, 2> needleAtBlockStart { restLevel, restLevel };
-    std::array<float, 2> displayedNeedle { restLevel, restLevel };
     std::array<zyp::dsp::PeakHold<float, float, true>, 2> peakHold {};
-    std::array<float, 2> holdAtBlockStart { restLevel, restLevel };
-    std::array<float, 2> displayedHold { restLevel, restLevel };
-    std::array<zyp::dsp::InfinityHold, 2> infiniteHold {};
     std::array<zyp::dsp::OverCounter<double>, 2> overCounter {};
+    zyp::dsp::MeterDisplay<2> display;
+    zyp::dsp::BlockClock blockClock;
 
-    std::atomic<double> blockTime { 0.0 }, blockDuration { 0.0 };
     double hostRate = 44100.0;
     double baseRate = 44100.0;
     double effectiveRate = 44100.0;
@@ -221,10 +210,7 @@ private:
     double appliedIntegrationMs = 0.0;
     bool appliedTypeB = false;
 
-    std::array<zyp::dsp::Interpolator, 2> interpolators {};
-    std::array<zyp::dsp::FilterSection, 2> dcFilters;
     std::array<std::unique_ptr<zyp::dsp::NeedleFilterBank>, 2> needleBanks;
-    zyp::dsp::DisplayDelayRings<2> rings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZypTarsenAudioProcessor)
 };

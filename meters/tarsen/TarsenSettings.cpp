@@ -1,6 +1,9 @@
 #include "TarsenSettings.h"
 
+#include "SettingRules.h"
 #include "SettingsStore.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
 
@@ -65,19 +68,7 @@ namespace derive
     float holdStep (float v) noexcept
     {
         const int p = (int) ((double) (v * 80.0f) + 0.5);
-        const float d = (float) p * 0.25f;
-
-        static constexpr float replacements[][2] = {
-            { 1.75f, 1.6f }, { 2.0f, 1.7f }, { 5.75f, 5.6f }, { 6.0f, 5.7f }, { 8.0f, 8.155f },
-            { 11.75f, 11.6f }, { 12.0f, 11.76f }, { 14.0f, 14.47f }, { 14.25f, 14.52f },
-            { 14.5f, 14.6f }, { 16.0f, 16.025f }, { 18.0f, 18.451f }, { 18.25f, 18.5f }, { 18.5f, 18.6f }
-        };
-
-        for (const auto& r : replacements)
-            if (d == r[0])
-                return r[1];
-
-        return d;
+        return dsp::snapHoldStep ((float) p * 0.25f);
     }
 
     double holdMs (float d) noexcept
@@ -110,6 +101,37 @@ namespace derive
     }
 
     int samplesPerMs (double effectiveRate) noexcept { return (int) (effectiveRate * (double) 0.001f); }
+
+    void applyNeedleModel (dsp::NeedleFilterBank& bank, bool typeB, double frequency) noexcept
+    {
+        bank.setQMax (typeB ? 0.85 : 0.68);
+        bank.setQMin (typeB ? 0.43 : 0.55);
+        bank.setFrequency (frequency);
+        bank.updateQs();
+    }
+
+    juce::String referenceText (double referenceGain)
+    {
+        const double db = juce::Decibels::gainToDecibels (referenceGain, -100.0);
+        return juce::Decibels::toString (db, 1, -100.0).trimCharactersAtStart ("+").upToLastOccurrenceOf (" dB", false, false)
+               + "dBFS";
+    }
+
+    juce::String integrationText (double integration)
+    {
+        return juce::String ((int) (integration * 0.85689802913 + 0.5)) + "ms";
+    }
+
+    juce::String holdTimeText (double holdMsValue)
+    {
+        return juce::Decibels::toString (holdMsValue * (double) 0.001f, 2).trimCharactersAtStart ("+").upToLastOccurrenceOf (" dB", false, false)
+               + "s";
+    }
+
+    juce::String overReferenceText (float step)
+    {
+        return step < 0.25f ? "+8VU" : (step < 0.5f ? "-3dBFS" : (step < 0.75f ? "-1dBFS" : "0dBFS"));
+    }
 } // namespace derive
 
 bool Settings::store (int index, float value) noexcept

@@ -8,6 +8,8 @@
 // normalised value 0..1 and derived values. Every value is a relaxed atomic:
 // the message thread writes them and the audio thread reads them.
 
+#include "NeedleFilterBank.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -56,6 +58,15 @@ namespace derive
     double holdDecay (double effectiveRate, double integration) noexcept; // k
     float holdSamples (double holdMsValue, double effectiveRate) noexcept;
     int samplesPerMs (double effectiveRate) noexcept;
+
+    // The needle type's Q range and the needle frequency, applied to a bank.
+    void applyNeedleModel (dsp::NeedleFilterBank& bank, bool typeB, double frequency) noexcept;
+
+    // The settings texts of the back pages.
+    juce::String referenceText (double referenceGain);   // "-18.0dBFS"
+    juce::String integrationText (double integration);   // "300ms" (T / 1.167)
+    juce::String holdTimeText (double holdMsValue);      // "1.00s"
+    juce::String overReferenceText (float step);         // "+8VU", "-3dBFS", "-1dBFS", "0dBFS"
 } // namespace derive
 
 template <typename T>

@@ -1,0 +1,130 @@
+#pragma once
+
+// What the editor's display timer reads from a meter: the block stamp, and
+// for every needle the displayed needle and hold values (a rise at once, a
+// fall interpolated by the elapsed fraction of the block, or the entries of
+// the display-delay rings while a delay is set), the Infinity hold and the
+// over value to show and consume.
+//
+// The audio thread writes the rings and the at-block-start values while it
+// holds the callback lock; the getters expect the caller to hold it too.
+
+#include "MeteringParts.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+
+namespace zyp::dsp
+{
+// Time stamp and length of the last block, in seconds of nowSeconds().
+class BlockClock
+{
+public:
+    static double nowSeconds() noexcept { return juce::Time::getMillisecondCounterHiRes() * 0.001; }
+
+    // durationInSinglePrecision: the block length is formed as a float.
+    void stamp (int numSamples, double hostRate, bool durationInSinglePrecision) noexcept
+    {
+        time.store (nowSeconds(), std::memory_order_relaxed);
+        const double duration = durationInSinglePrecision ? (double) ((float) numSamples / (float) hostRate)
+                                                          : numSamples / hostRate;
+        blockDuration.store (duration, std::memory_order_relaxed);
+    }
+
+    double fraction (double now) const noexcept { return displayFraction (now, getTime(), getDuration()); }
+    double getTime() const noexcept { return time.load (std::memory_order_relaxed); }
+    double getDuration() const noexcept { return blockDuration.load (std::memory_order_relaxed); }
+
+private:
+    std::atomic<double> time { 0.0 }, blockDuration { 0.0 };
+};
+
+template <int needles>
+class MeterDisplay
+{
+public:
+    DisplayDelayRings<needles> rings;
+    std::array<float, needles> levelAtBlockStart {}, holdAtBlockStart {}, displayedLevel {}, displayedHold {};
+    std::array<InfinityHold, needles> infiniteHold {};
+
+    // Every value at block start and every displayed value.
+    void setAll (float value) noexcept
+    {
+        levelAtBlockStart.fill (value);
+        holdAtBlockStart.fill (value);
+        displayedLevel.fill (value);
+        displayedHold.fill (value);
+    }
+
+    template <typename Level, typename Hold>
+    void startBlock (int n, Level level, Hold hold) noexcept
+    {
+        levelAtBlockStart[(size_t) n] = (float) level;
+        holdAtBlockStart[(size_t) n] = (float) hold;
+    }
+
+    // The needle value to show; live is the needle's current value.
+    template <typename Live>
+    float level (int n, float fraction, int lagMs, Live live) noexcept
+    {
+        return displayedLevel[(size_t) n] = follow (rings.needle[(size_t) n], levelAtBlockStart[(size_t) n], fraction, lagMs, live);
+    }
+
+    // The hold value to show. In Infinity mode the highest displayed hold
+    // since the last clear; restartOutOfRange clears a maximum outside
+    // -0.05 .. 3.0 first (without a delay only).
+    template <typename Live>
+    float hold (int n, float fraction, int lagMs, Live live, bool infinity, bool restartOutOfRange = false) noexcept
+    {
+        float shown = follow (rings.hold[(size_t) n], holdAtBlockStart[(size_t) n], fraction, lagMs, live);
+
+        if (infinity)
+        {
+            auto& infinite = infiniteHold[(size_t) n];
+
+            if (restartOutOfRange && lagMs == 0)
+            {
+                const double v = infinite.get();
+                if (! (v > InfinityHold::cleared && v < 3.0))
+                    infinite.clear();
+            }
+
+            shown = infinite.apply (shown);
+        }
+
+        return displayedHold[(size_t) n] = shown;
+    }
+
+    // The over value to show: the ring entry while a delay is set, else the
+    // live counter.
+    double overCount (int n, int lagMs, double live) const noexcept
+    {
+        return lagMs > 0 ? (double) rings.over[(size_t) n][(size_t) rings.readIndex] : live;
+    }
+
+    void setOverCount (int n, int lagMs, double value, double& live) noexcept
+    {
+        if (lagMs > 0)
+            rings.over[(size_t) n][(size_t) rings.readIndex] = (float) value;
+        else
+            live = value;
+    }
+
+private:
+    template <typename Live>
+    float follow (const std::array<float, DisplayDelayRings<needles>::size>& ring, float atBlockStart,
+                  float fraction, int lagMs, Live live) const noexcept
+    {
+        // A fraction that is not a number or below 0 counts as 0.
+        if (! std::isfinite (fraction) || fraction < 0.0f)
+            fraction = 0.0f;
+
+        if (lagMs > 0)
+            return followDisplay (ring[(size_t) rings.readIndex], ring[(size_t) rings.previousIndex()], fraction);
+
+        return followDisplay (live, atBlockStart, fraction);
+    }
+};
+} // namespace zyp::dsp
