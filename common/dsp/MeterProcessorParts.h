@@ -54,19 +54,23 @@ struct StateAttribute
     int source;
 };
 
+constexpr int maxStateParameters = 8;
+
 // The element's name compared without regard to the case of ASCII letters.
 bool stateTagMatches (const juce::String& tag, const char* wanted);
 
 // Processor needs: getParameter (int), setParameter (int, float),
 // getHostParameter (int), getSignature(), setSignature (String), getSize(),
 // setSize (int).
-template <typename Processor, size_t count>
-void writeMeterState (Processor& p, const char* tag, const StateAttribute (&attributes)[count], juce::MemoryBlock& dest)
+template <typename Processor>
+void writeMeterState (Processor& p, const char* tag, const StateAttribute* attributes, int numAttributes, juce::MemoryBlock& dest)
 {
     juce::XmlElement xml (tag);
 
-    for (const auto& a : attributes)
+    for (int i = 0; i < numAttributes; ++i)
     {
+        const auto& a = attributes[i];
+
         if (a.source == StateAttribute::signature)
             xml.setAttribute (a.name, p.getSignature());
         else if (a.source == StateAttribute::size)
@@ -81,11 +85,11 @@ void writeMeterState (Processor& p, const char* tag, const StateAttribute (&attr
 // Restores a state written by writeMeterState: anything that is not such a
 // block, or an element of another name, changes nothing and returns false.
 // A missing attribute keeps the current value. The size and signature are
-// taken first, then the parameters are set in restoreOrder, each followed by
-// the message that tells the host its value.
-template <typename Processor, size_t count, size_t numParameters>
-bool readMeterState (Processor& p, const void* data, int sizeInBytes, const char* tag,
-                     const StateAttribute (&attributes)[count], const int (&restoreOrder)[numParameters])
+// taken first, then the parameters are set in restoreOrder (every parameter
+// once), each followed by the message that tells the host its value.
+template <typename Processor>
+bool readMeterState (Processor& p, const void* data, int sizeInBytes, const char* tag, const StateAttribute* attributes,
+                     int numAttributes, const int* restoreOrder, int numParameters)
 {
     if (data == nullptr || sizeInBytes <= 0)
         return false;
@@ -94,12 +98,15 @@ bool readMeterState (Processor& p, const void* data, int sizeInBytes, const char
     if (xml == nullptr || ! stateTagMatches (xml->getTagName(), tag))
         return false;
 
-    std::array<float, numParameters> raw {};
-    for (int index : restoreOrder)
+    std::array<float, maxStateParameters> raw {};
+    jassert (numParameters <= maxStateParameters);
+    for (int index = 0; index < numParameters; ++index)
         raw[(size_t) index] = p.getParameter (index);
 
-    for (const auto& a : attributes)
+    for (int i = 0; i < numAttributes; ++i)
     {
+        const auto& a = attributes[i];
+
         if (a.source == StateAttribute::signature)
             p.setSignature (xml->getStringAttribute (a.name, p.getSignature()));
         else if (a.source == StateAttribute::size)
@@ -108,8 +115,9 @@ bool readMeterState (Processor& p, const void* data, int sizeInBytes, const char
             raw[(size_t) a.source] = (float) xml->getDoubleAttribute (a.name, (double) raw[(size_t) a.source]);
     }
 
-    for (int index : restoreOrder)
+    for (int i = 0; i < numParameters; ++i)
     {
+        const int index = restoreOrder[i];
         p.setParameter (index, raw[(size_t) index]);
         p.getHostParameter (index)->sendValueChangedMessageToListeners (p.getParameter (index));
     }

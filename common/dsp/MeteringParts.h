@@ -13,6 +13,30 @@
 
 namespace zyp::dsp
 {
+// The mid attenuation of the full meters' matrix by their setting: x0.5
+// from 0.6, x0.708 from 0.3, else x1.
+template <typename Setting>
+double midAttenuation (Setting v) noexcept
+{
+    return v >= (Setting) 0.6 ? 0.5 : (v >= (Setting) 0.3 ? 0.708 : 1.0);
+}
+
+// The mid/side matrix of the full meters: left becomes the mid signal
+// (left + right) x attenuation, right the side signal left - right.
+inline void toMidSide (float& left, float& right, double attenuation) noexcept
+{
+    const float mid = (float) ((double) (left + right) * attenuation);
+    right = left - right;
+    left = mid;
+}
+
+// The compact meters' level of a stereo input: the mean of the rectified
+// channels, the sum in single precision and the halving in double.
+inline float rectifiedMean (float left, float right) noexcept
+{
+    return (float) ((double) (std::fabs (left) + std::fabs (right)) * 0.5);
+}
+
 // Over threshold by the over-reference step: 0 selects a level above the
 // reference (aboveReference, already in reference units), 1/3 -3 dBFS,
 // 2/3 -1 dBFS and 1 0 dBFS, the last three scaled by referenceScale (the
@@ -116,6 +140,10 @@ public:
     int sampleCounter = 0;
     int samplesPerMs = 44;
 
+    // Metered samples per entry at an effective rate: int(rate x 0.001), the
+    // 0.001 in single precision (44 at 44100 Hz, 176 at 4 x 44100 Hz).
+    static int samplesPerMsAt (double effectiveRate) noexcept { return (int) (effectiveRate * (double) 0.001f); }
+
     // Fills every ring and starts over at entry 0.
     void clear (float needleAndHold, float overValue) noexcept
     {
@@ -163,15 +191,55 @@ public:
 // The delay-ring step of one metered sample: when a millisecond is complete,
 // every needle's value, hold and over value go into the rings (an over that
 // is complete writes the limit and its counter restarts).
-template <int needles, typename Needles, typename Holds, typename Overs, typename Limit>
-inline void writeDelayRings (DisplayDelayRings<needles>& rings, const Needles& needle, const Holds& hold,
-                             Overs& over, Limit limit) noexcept
+template <int needles, typename Value, typename Overs, typename Limit>
+inline void writeDelayRings (DisplayDelayRings<needles>& rings, const std::array<Value, (size_t) needles>& needle,
+                             const std::array<Value, (size_t) needles>& hold, Overs& over, Limit limit) noexcept
 {
     if (! rings.tick())
         return;
 
     for (int n = 0; n < needles; ++n)
-        rings.write (n, (float) needle[(size_t) n], (float) hold[(size_t) n].level, over[(size_t) n].takeForRing (limit));
+        rings.write (n, (float) needle[(size_t) n], (float) hold[(size_t) n], over[(size_t) n].takeForRing (limit));
+}
+
+// What the over counting and the delay rings read once per block.
+struct OverAndRingSettings
+{
+    double overThreshold;
+    double overLimit;
+    bool lag; // a display delay is set: the rings are written
+};
+
+// The VU meters' pass after their needles: for every metered value, the over
+// counting on the rectified levels (compared in single precision when
+// overInSinglePrecision), the peak holds on the needles and the rings.
+template <int needles, bool overInSinglePrecision, typename Hold>
+void countOversHoldAndWriteRings (const std::array<const double*, (size_t) needles>& levels,
+                                  const std::array<const float*, (size_t) needles>& needleValues, int metered,
+                                  std::array<OverCounter<double>, (size_t) needles>& overs,
+                                  std::array<Hold, (size_t) needles>& holds, float holdSamples, double holdDecay,
+                                  const OverAndRingSettings& s, DisplayDelayRings<needles>& rings) noexcept
+{
+    for (int j = 0; j < metered; ++j)
+    {
+        std::array<float, (size_t) needles> needle, hold;
+
+        for (size_t n = 0; n < (size_t) needles; ++n)
+        {
+            const double level = levels[n][j];
+            overs[n].update ((overInSinglePrecision ? (double) (float) level : level) >= s.overThreshold, s.overLimit);
+        }
+
+        for (size_t n = 0; n < (size_t) needles; ++n)
+        {
+            needle[n] = needleValues[n][j];
+            holds[n].update (needle[n], holdSamples, holdDecay);
+            hold[n] = holds[n].level;
+        }
+
+        if (s.lag)
+            writeDelayRings (rings, needle, hold, overs, s.overLimit);
+    }
 }
 
 // The display rule: a rise is shown at once, a fall is interpolated by the

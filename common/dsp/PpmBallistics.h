@@ -8,6 +8,7 @@
 
 #include "MeteringParts.h"
 
+#include <array>
 #include <cmath>
 
 namespace zyp::dsp
@@ -59,4 +60,30 @@ struct PpmNeedle
         hold.counter = 0;
     }
 };
+
+// One metering step of a PPM meter on the rectified levels v of its needles:
+// the over counting, the ballistics and holds, and the delay rings.
+template <int needles>
+void ppmMeteringStep (const std::array<float, (size_t) needles>& v, std::array<PpmNeedle, (size_t) needles>& ppm,
+                      std::array<OverCounter<double>, (size_t) needles>& overs, const PpmCoefficients& c,
+                      const OverAndRingSettings& s, DisplayDelayRings<needles>& rings) noexcept
+{
+    for (size_t n = 0; n < (size_t) needles; ++n)
+    {
+        overs[n].update ((double) v[n] >= s.overThreshold, s.overLimit);
+        ppm[n].step (v[n], c);
+    }
+
+    if (s.lag)
+    {
+        std::array<double, (size_t) needles> envelope, hold;
+        for (size_t n = 0; n < (size_t) needles; ++n)
+        {
+            envelope[n] = ppm[n].envelope;
+            hold[n] = ppm[n].hold.level;
+        }
+
+        writeDelayRings (rings, envelope, hold, overs, s.overLimit);
+    }
+}
 } // namespace zyp::dsp

@@ -12,11 +12,6 @@ namespace
 {
 constexpr const char* stateTag = "ZYPTARSENsettings";
 
-// "+8VU": 8 dB above the reference level, in reference units.
-constexpr double plusEightVu = 2.51188643150958;
-
-constexpr double needleInputScale = 1.56;
-
 constexpr zyp::HostParameterInfo hostParameterInfo[] = {
     { "lrms", "LR/MS", zyp::ParameterKind::lrms },
     { "hold", "Hold", zyp::ParameterKind::hold },
@@ -24,10 +19,6 @@ constexpr zyp::HostParameterInfo hostParameterInfo[] = {
     { "trim", "Trim", zyp::ParameterKind::trim },
     { "active", "Active", zyp::ParameterKind::active }
 };
-
-bool isHostParameter (int index) noexcept { return index >= 0 && index < ZypTarsenAudioProcessor::numHostParameters; }
-
-zyp::ParameterKind kindOf (int index) noexcept { return hostParameterInfo[index].kind; }
 
 constexpr zyp::StateAttribute stateAttributes[] = {
     { "hold", ZypTarsenAudioProcessor::holdParameter },
@@ -44,38 +35,22 @@ constexpr int restoreOrder[] = {
     ZypTarsenAudioProcessor::holdParameter, ZypTarsenAudioProcessor::lrmsParameter
 };
 
+const zyp::MeterDescription description {
+    "ZYP TARSEN",
+    hostParameterInfo, ZypTarsenAudioProcessor::numHostParameters, " ", "LR", "MS",
+    true, zyp::HoldRounding::doublePrecision,
+    ZypTarsenAudioProcessor::channelConfigurations,
+    stateTag, stateAttributes, (int) std::size (stateAttributes), restoreOrder,
+    false
+};
+
 std::mutex settingsLoadMutex;
 } // namespace
 
-// What a block reads once at its start, so that no change from another
-// thread can alter it half-way.
-struct ZypTarsenAudioProcessor::BlockSettings
-{
-    float targetGain;
-    bool trim;
-    bool midSide;
-    double attenuation;
-    double inverseReference;
-    double overThreshold;
-    double overLimit;
-    float holdSamples;
-    double holdDecay;
-    bool lag;
-};
-
 //==============================================================================
 ZypTarsenAudioProcessor::ZypTarsenAudioProcessor()
-    : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
-                                       .withOutput ("Output", juce::AudioChannelSet::stereo()))
+    : MeterAudioProcessor (description)
 {
-    hostParameters = zyp::addForwardingParameters (*this, hostParameterInfo);
-
-    display.setAll (restLevel);
-    display.rings.clear (restLevel, restLevel);
-
-    for (auto& bank : needleBanks)
-        bank = std::make_unique<dsp::NeedleFilterBank> (0.68, 0.55, 16);
-
     {
         // The first processor of the process loads the settings; any other
         // constructed meanwhile waits for them.
@@ -104,88 +79,27 @@ ZypTarsenAudioProcessor::~ZypTarsenAudioProcessor()
 void ZypTarsenAudioProcessor::initialiseParameters()
 {
     parameters.reset();
-    size = 0;
+    setSize (0);
     setSignature ("Master Track");
-    display.infiniteHold[0].set (0.0);
-    display.infiniteHold[1].set (0.0);
+    vu.display.infiniteHold[0].set (0.0);
+    vu.display.infiniteHold[1].set (0.0);
     inputStage.gain.current = 1.0f;
     inputStage.gain.coefficient = 0.0005f;
-    needleLevel = { restLevel, restLevel };
-    for (auto& h : peakHold)
-        h = {};
-}
-
-bool ZypTarsenAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    return zyp::isLayoutOneOf (layouts, { { 2, 2 }, { 1, 2 }, { 1, 1 } });
 }
 
 //==============================================================================
-float ZypTarsenAudioProcessor::getParameter (int index)
-{
-    return isHostParameter (index) ? parameters.get (kindOf (index)) : 0.0f;
-}
-
 void ZypTarsenAudioProcessor::setParameter (int index, float value)
 {
-    if (isHostParameter (index))
-    {
-        value = parameters.set (kindOf (index), value);
+    value = storeParameter (index, value);
 
-        // Setting the hold mode clears both maxima, whatever the mode.
-        if (index == holdParameter)
-        {
-            display.infiniteHold[0].clear();
-            display.infiniteHold[1].clear();
-        }
+    // Setting the hold mode clears both maxima, whatever the mode.
+    if (index == holdParameter)
+    {
+        vu.display.infiniteHold[0].clear();
+        vu.display.infiniteHold[1].clear();
     }
 
     editorNotifier.parameterChanged (index, value);
-}
-
-void ZypTarsenAudioProcessor::setParameterNotifyingHost (int index, float value)
-{
-    if (auto* param = getHostParameter (index))
-        param->setValueNotifyingHost (zyp::parameterSteps::sanitise (value, getParameter (index)));
-    else
-        setParameter (index, value);
-}
-
-juce::AudioProcessorParameter* ZypTarsenAudioProcessor::getHostParameter (int index) const noexcept
-{
-    return isHostParameter (index) ? hostParameters[(size_t) index] : nullptr;
-}
-
-const juce::String ZypTarsenAudioProcessor::getParameterName (int index)
-{
-    return isHostParameter (index) ? hostParameterInfo[index].name : " ";
-}
-
-const juce::String ZypTarsenAudioProcessor::getParameterText (int index)
-{
-    return getParameterTextForValue (index, getParameter (index));
-}
-
-float ZypTarsenAudioProcessor::getParameterDefaultValue (int index)
-{
-    // A host that resets a parameter to its default leaves it as it is.
-    return getParameter (index);
-}
-
-juce::String ZypTarsenAudioProcessor::getParameterTextForValue (int index, float value) const
-{
-    if (! isHostParameter (index))
-        return " ";
-
-    if (index == lrmsParameter)
-        return zyp::parameterSteps::sanitise (value, 0.0f) >= 0.5f ? "MS" : "LR";
-
-    return parameters.text (kindOf (index), value);
-}
-
-float ZypTarsenAudioProcessor::getParameterValueForText (int index, const juce::String& text) const
-{
-    return isHostParameter (index) ? zyp::MeterParameters::valueForText (kindOf (index), text) : 0.0f;
 }
 
 //==============================================================================
@@ -241,24 +155,8 @@ juce::String ZypTarsenAudioProcessor::getMeterSettingText (int index) const
             return parameters.get (zyp::ParameterKind::lrms) >= 0.5f ? " MS " : " LR ";
         case 1:
             return zyp::parameterSteps::holdModeText ((int) parameters.getHoldMode());
-        case needleTypeSetting:
-            return s.needleType >= 0.5f ? " B " : " A ";
-        case midAttenuationSetting:
-            return s.midAttenuation >= 0.6f ? " M6 " : (s.midAttenuation >= 0.3f ? " M3 " : " M0 ");
-        case referenceSetting:
-            return derive::referenceText (s.referenceGain);
-        case integrationSetting:
-            return derive::integrationText (s.integrationMs);
-        case backlightSetting:
-            return juce::String (s.backlightFrame.get());
-        case holdTimeSetting:
-            return derive::holdTimeText (s.holdMs);
-        case overCountSetting:
-            return juce::String (s.overCountLimit.get());
-        case overReferenceSetting:
-            return derive::overReferenceText (s.overReferenceStep);
         default:
-            return " ";
+            return s.text (index);
     }
 }
 
@@ -270,76 +168,13 @@ float ZypTarsenAudioProcessor::getEditorValue (int index) const noexcept
     return settings().stored (index);
 }
 
-juce::String ZypTarsenAudioProcessor::getSignature() const
-{
-    return signature.get();
-}
-
-void ZypTarsenAudioProcessor::setSignature (const juce::String& text)
-{
-    signature.set (text);
-}
-
 //==============================================================================
-void ZypTarsenAudioProcessor::prepareToPlay (double sampleRate, int)
-{
-    const juce::ScopedLock sl (getCallbackLock());
-    prepareLocked (sampleRate);
-}
-
-void ZypTarsenAudioProcessor::prepareLocked (double sampleRate)
-{
-    // A host rate that is not a positive number is taken as 44100 Hz.
-    hostRate = (std::isfinite (sampleRate) && sampleRate > 0.0) ? sampleRate : 44100.0;
-    baseRate = dsp::clampMeterRate (hostRate);
-
-    updateRateDependentStateLocked();
-
-    display.rings.clear (restLevel, 0.0f);
-    inputStage.prepare (hostRate, parameters.getTargetGain());
-}
-
-void ZypTarsenAudioProcessor::releaseResources()
-{
-    const juce::ScopedLock sl (getCallbackLock());
-
-    for (auto& bank : needleBanks)
-    {
-        bank->reset();
-        bank->updateQs();
-    }
-
-    inputStage.release (parameters.getTargetGain());
-
-    needleLevel = { restLevel, restLevel };
-    for (int ch = 0; ch < 2; ++ch)
-        display.startBlock (ch, restLevel, restLevel);
-    for (auto& h : peakHold)
-        h = { restLevel, 0.0f };
-    for (auto& o : overCounter)
-        o.count = 0.0;
-
-    updateRateDependentStateLocked();
-}
-
-void ZypTarsenAudioProcessor::updateRateDependentState()
-{
-    const juce::ScopedLock sl (getCallbackLock());
-    updateRateDependentStateLocked();
-}
-
 void ZypTarsenAudioProcessor::updateRateDependentStateLocked()
 {
     auto& s = settings();
-    const int on = s.oversamplingOn;
-    const auto choice = dsp::OversamplingChoice::choose (on != 0, baseRate);
+    chooseOversampling (s.oversamplingOn);
 
-    inputStage.startOversampling (choice.factor);
-    oversamplingFactor = choice.factor;
-    effectiveRate = choice.effectiveRate;
-    appliedOversampling = on;
-
-    for (auto& bank : needleBanks)
+    for (auto& bank : vu.banks)
         bank->setSampleRate (effectiveRate);
 
     updateNeedleModelLocked();
@@ -347,8 +182,8 @@ void ZypTarsenAudioProcessor::updateRateDependentStateLocked()
     s.holdSamples.set (derive::holdSamples (s.holdMs, effectiveRate));
     s.holdDecay.set (derive::holdDecay (effectiveRate, s.integrationMs));
 
-    display.rings.clear (0.0f, 0.0f);
-    display.rings.samplesPerMs = derive::samplesPerMs (effectiveRate);
+    vu.display.rings.clear (0.0f, 0.0f);
+    vu.display.rings.samplesPerMs = derive::samplesPerMs (effectiveRate);
 }
 
 void ZypTarsenAudioProcessor::updateNeedleModel()
@@ -365,7 +200,7 @@ void ZypTarsenAudioProcessor::updateNeedleModelLocked()
     const double frequency = derive::needleFrequency (typeB, t);
     s.needleFrequency.set (frequency);
 
-    for (auto& bank : needleBanks)
+    for (auto& bank : vu.banks)
         derive::applyNeedleModel (*bank, typeB, frequency);
 
     appliedTypeB = typeB;
@@ -385,200 +220,94 @@ void ZypTarsenAudioProcessor::applySettingChangesFromOtherInstances()
 }
 
 //==============================================================================
-double ZypTarsenAudioProcessor::nowSeconds() noexcept
-{
-    return dsp::BlockClock::nowSeconds();
-}
-
-double ZypTarsenAudioProcessor::getDisplayFraction (double now) const noexcept
-{
-    return blockClock.fraction (now);
-}
-
 void ZypTarsenAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     applySettingChangesFromOtherInstances();
 
     const int numSamples = buffer.getNumSamples();
-    const int numChannels = buffer.getNumChannels();
-    const int numIn = juce::jmin (getTotalNumInputChannels(), numChannels);
-    const int numOut = juce::jmin (getTotalNumOutputChannels(), numChannels);
-
-    const auto routing = dsp::routeChannels (buffer.getArrayOfWritePointers(), numIn, numOut, numSamples);
-
-    for (int ch = 0; ch < 2; ++ch)
-        display.startBlock (ch, needleLevel[(size_t) ch], peakHold[(size_t) ch].level);
-
-    blockClock.stamp (numSamples, hostRate, false);
+    const auto routing = beginBlock (buffer);
+    vu.startBlock();
 
     if (! routing.hasInput() || numSamples == 0)
         return;
 
     const auto& s = settings();
-    const float vuM = s.midAttenuation;
+    const bool midSide = parameters.get (zyp::ParameterKind::lrms) > 0.5f;
+    const double attenuation = dsp::midAttenuation (s.midAttenuation.get());
     const double inverseReference = s.inverseReferenceGain;
 
-    const BlockSettings block {
+    const dsp::VuBlock block {
         parameters.getTargetGain(),
         parameters.getTrimActive() == 1,
-        parameters.get (zyp::ParameterKind::lrms) > 0.5f,
-        vuM >= 0.6f ? 0.5 : (vuM >= 0.3f ? 0.708 : 1.0),
-        inverseReference,
-        dsp::overThreshold (s.overReferenceStep.get(), inverseReference, plusEightVu),
-        (double) s.overCountLimit.get(),
+        { s.overThreshold(), (double) s.overCountLimit.get(), parameters.getLagMs() > 0 },
         s.holdSamples,
-        s.holdDecay,
-        parameters.getLagMs() > 0
+        s.holdDecay
+    };
+
+    // Matrix and rectification: the metered levels.
+    const auto levels = [=] (float a, float b)
+    {
+        if (midSide)
+            dsp::toMidSide (a, b, attenuation);
+
+        return std::array<double, 2> { std::fabs ((double) a) * inverseReference, std::fabs ((double) b) * inverseReference };
     };
 
     dsp::dispatchMeterBlock (routing.stereo, oversamplingFactor, [&] (auto stereo, auto factor)
     {
-        meterBlock<decltype (stereo)::value, decltype (factor)::value> (routing, numSamples, block);
+        vu.run<decltype (stereo)::value, decltype (factor)::value> (inputStage, routing, numSamples, block, levels);
     });
-}
-
-template <bool stereo, int factor>
-void ZypTarsenAudioProcessor::meterBlock (const dsp::ChannelRouting& routing, int numSamples, const BlockSettings& s) noexcept
-{
-    // Each chunk of the input stage is followed by short passes (needles,
-    // then holds, overs and rings): every pass is a short loop whose
-    // iterations the processor can overlap, instead of one long chain of
-    // dependent steps per sample.
-    constexpr int chunk = dsp::InputStage::chunk;
-    auto& bankLeft = *needleBanks[0];
-    auto& bankRight = *needleBanks[1];
-    auto needleCursor = dsp::NeedleFilterBank::beginPair (bankLeft, bankRight);
-    auto overs = overCounter;
-    auto holds = peakHold;
-
-    std::array<double, chunk * factor> levelLeft, levelRight, needleInputLeft, needleInputRight;
-    std::array<float, chunk * factor> needlesLeft, needlesRight;
-
-    // Matrix and rectification: the metered levels.
-    const auto matrix = [&] (int j, float a, float b)
-    {
-        if (s.midSide)
-        {
-            const float mid = (float) ((double) (a + b) * s.attenuation);
-            const float side = a - b;
-            a = mid;
-            b = side;
-        }
-
-        levelLeft[(size_t) j] = std::fabs ((double) a) * s.inverseReference;
-        levelRight[(size_t) j] = std::fabs ((double) b) * s.inverseReference;
-        needleInputLeft[(size_t) j] = levelLeft[(size_t) j] * needleInputScale;
-        needleInputRight[(size_t) j] = levelRight[(size_t) j] * needleInputScale;
-    };
-
-    const auto needlesHoldsOversAndRings = [&] (int metered)
-    {
-        // The two needles side by side, in a loop of their own so that the
-        // recursion stays in registers.
-        dsp::NeedleFilterBank::processPairs (bankLeft, bankRight, needleCursor, needleInputLeft.data(), needleInputRight.data(),
-                                             needlesLeft.data(), needlesRight.data(), metered);
-
-        for (int j = 0; j < metered; ++j)
-        {
-            const std::array<float, 2> needle { needlesLeft[(size_t) j], needlesRight[(size_t) j] };
-
-            overs[0].update (levelLeft[(size_t) j] >= s.overThreshold, s.overLimit);
-            overs[1].update (levelRight[(size_t) j] >= s.overThreshold, s.overLimit);
-
-            holds[0].update (needle[0], s.holdSamples, s.holdDecay);
-            holds[1].update (needle[1], s.holdSamples, s.holdDecay);
-
-            if (s.lag)
-                dsp::writeDelayRings (display.rings, needle, holds, overs, s.overLimit);
-        }
-
-        needleLevel[0] = needlesLeft[(size_t) metered - 1];
-        needleLevel[1] = needlesRight[(size_t) metered - 1];
-    };
-
-    inputStage.run<stereo, factor> (routing, numSamples, s.targetGain, s.trim, matrix, needlesHoldsOversAndRings);
-
-    dsp::NeedleFilterBank::commitPair (bankLeft, bankRight, needleCursor);
-    overCounter = overs;
-    peakHold = holds;
 }
 
 //==============================================================================
 void ZypTarsenAudioProcessor::updateLatencyReadIndex() noexcept
 {
-    display.rings.updateReadIndex (parameters.getLagMs());
+    vu.display.rings.updateReadIndex (parameters.getLagMs());
 }
 
 float ZypTarsenAudioProcessor::getMeterLevelLeft (float fraction) noexcept
 {
-    return display.level (0, fraction, parameters.getLagMs(), needleLevel[0]);
+    return vu.level (0, fraction, parameters.getLagMs());
 }
 
 float ZypTarsenAudioProcessor::getMeterLevelRight (float fraction) noexcept
 {
-    return display.level (1, fraction, parameters.getLagMs(), needleLevel[1]);
-}
-
-// The right channel restarts a maximum outside the needle's range.
-float ZypTarsenAudioProcessor::holdLevelShown (int ch, float fraction) noexcept
-{
-    return display.hold (ch, fraction, parameters.getLagMs(), peakHold[(size_t) ch].level,
-                         parameters.getHoldMode() == 1.0f, ch == 1);
+    return vu.level (1, fraction, parameters.getLagMs());
 }
 
 float ZypTarsenAudioProcessor::getHoldLevelLeft (float fraction) noexcept
 {
-    return holdLevelShown (0, fraction);
+    return vu.hold (0, fraction, parameters.getLagMs(), parameters.getHoldMode() == 1.0f);
 }
 
+// The right channel restarts a maximum outside the needle's range.
 float ZypTarsenAudioProcessor::getHoldLevelRight (float fraction) noexcept
 {
-    return holdLevelShown (1, fraction);
+    return vu.hold (1, fraction, parameters.getLagMs(), parameters.getHoldMode() == 1.0f, true);
 }
 
 double ZypTarsenAudioProcessor::getOverCountLeft() const noexcept
 {
-    return display.overCount (0, parameters.getLagMs(), overCounter[0].count);
+    return vu.overCount (0, parameters.getLagMs());
 }
 
 double ZypTarsenAudioProcessor::getOverCountRight() const noexcept
 {
-    return display.overCount (1, parameters.getLagMs(), overCounter[1].count);
+    return vu.overCount (1, parameters.getLagMs());
 }
 
 void ZypTarsenAudioProcessor::setOverCountLeft (double value) noexcept
 {
-    display.setOverCount (0, parameters.getLagMs(), value, overCounter[0].count);
+    vu.setOverCount (0, parameters.getLagMs(), value);
 }
 
 void ZypTarsenAudioProcessor::setOverCountRight (double value) noexcept
 {
-    display.setOverCount (1, parameters.getLagMs(), value, overCounter[1].count);
+    vu.setOverCount (1, parameters.getLagMs(), value);
 }
 
 void ZypTarsenAudioProcessor::resetPeakHold (float fraction) noexcept
 {
-    if (parameters.getHoldMode() != 1.0f)
-        return;
-
-    auto& infinite = display.infiniteHold;
-    if (infinite[1].get() != dsp::InfinityHold::cleared)
-        infinite[1].set (getMeterLevelRight (fraction));
-    if (infinite[0].get() != dsp::InfinityHold::cleared)
-        infinite[0].set (getMeterLevelLeft (fraction));
-
-    peakHold[1] = { (float) infinite[1].get(), 0.0f };
-    peakHold[0] = { (float) infinite[0].get(), 0.0f };
-}
-
-//==============================================================================
-void ZypTarsenAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    zyp::writeMeterState (*this, stateTag, stateAttributes, destData);
-}
-
-void ZypTarsenAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (zyp::readMeterState (*this, data, sizeInBytes, stateTag, stateAttributes, restoreOrder))
-        editorNotifier.signatureAndSizeChanged (getSignature(), getSize());
+    if (parameters.getHoldMode() == 1.0f)
+        vu.restartInfiniteHolds (fraction, parameters.getLagMs());
 }

@@ -12,23 +12,17 @@
 // they never meet a block half-way. The display getters expect the caller
 // (the editor's timer) to hold the callback lock.
 
-#include "FilterSection.h"
-#include "HostParameter.h"
-#include "InputStage.h"
-#include "MeterDisplay.h"
-#include "MeterEditorLink.h"
-#include "MeterParameters.h"
-#include "MeterProcessorParts.h"
-#include "MeteringParts.h"
-#include "NeedleFilterBank.h"
+#include "MeterAudioProcessor.h"
 #include "TarsenSettings.h"
+#include "VuMetering.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <memory>
 
-class ZypTarsenAudioProcessor : public juce::AudioProcessor
+class ZypTarsenAudioProcessor : public zyp::MeterAudioProcessor
 {
 public:
     enum ParameterIndex
@@ -43,59 +37,24 @@ public:
 
     static constexpr float restLevel = -0.05f;
 
+    // Channel configurations (inputs, outputs), in the order the meter
+    // reports them.
+    static constexpr zyp::ChannelConfiguration channelConfigurations[] = { { 2, 2 }, { 1, 2 }, { 1, 1 } };
+
     ZypTarsenAudioProcessor();
     ~ZypTarsenAudioProcessor() override;
 
     //==============================================================================
-    const juce::String getName() const override { return "ZYP TARSEN"; }
-
-    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
-
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    const juce::String getInputChannelName (int index) const override { return juce::String (index + 1); }
-    const juce::String getOutputChannelName (int index) const override { return juce::String (index + 1); }
-    bool isInputChannelStereoPair (int) const override { return true; }
-    bool isOutputChannelStereoPair (int) const override { return true; }
-
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
 
     juce::AudioProcessorEditor* createEditor() override { return nullptr; }
     bool hasEditor() const override { return false; }
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-
-    void getStateInformation (juce::MemoryBlock& destData) override;
-    void setStateInformation (const void* data, int sizeInBytes) override;
-
     //==============================================================================
     // Host parameters by index, as the wrappers see them through the five
     // parameter objects (LR/MS, Hold, LagTime, Trim, Active).
-    using juce::AudioProcessor::getParameterName;
-    using juce::AudioProcessor::getParameterText;
-
-    int getNumParameters() override { return numHostParameters; }
-    float getParameter (int index) override;
     void setParameter (int index, float value) override;
-    const juce::String getParameterName (int index) override;
-    const juce::String getParameterText (int index) override;
-    float getParameterDefaultValue (int index) override;
-
-    // Sets a host parameter and tells the host.
-    void setParameterNotifyingHost (int index, float value);
-
-    juce::String getParameterTextForValue (int index, float value) const;
-    float getParameterValueForText (int index, const juce::String& text) const;
-
-    juce::AudioProcessorParameter* getHostParameter (int index) const noexcept;
 
     //==============================================================================
     // Meter settings (indices 6..14, process-wide).
@@ -107,7 +66,6 @@ public:
     int getSeenSettingsChangeCount() const noexcept { return seenSettingsChangeCount.load (std::memory_order_relaxed); }
     void setSeenSettingsChangeCount (int count) noexcept { seenSettingsChangeCount.store (count, std::memory_order_relaxed); }
 
-    void updateRateDependentState();
     void updateNeedleModel();
 
     //==============================================================================
@@ -123,94 +81,42 @@ public:
     void setOverCountRight (double value) noexcept;
     void resetPeakHold (float fraction) noexcept;
 
-    // Elapsed fraction of the last block at the given time (seconds on the
-    // clock of nowSeconds()); 0 while there is no block duration.
-    double getDisplayFraction (double now) const noexcept;
-    static double nowSeconds() noexcept;
-
     //==============================================================================
-    // The editor's call point.
-    void setEditorLink (zyp::MeterEditorLink* link) noexcept { editorNotifier.attach (link); }
-    void clearEditorLink (zyp::MeterEditorLink* link) noexcept { editorNotifier.detach (link); }
-    std::uint32_t takePendingEditorUpdates() noexcept { return editorNotifier.takePending(); }
+    // The editor's call point (with the shared part's).
     // The current value of a host parameter (0..4) or setting (6..14).
     float getEditorValue (int index) const noexcept;
-
-    juce::String getSignature() const;
-    void setSignature (const juce::String& text);
-    int getSize() const noexcept { return size.load (std::memory_order_relaxed); }
-    void setSize (int newSize) noexcept { size.store (newSize, std::memory_order_relaxed); }
 
     // Used by the editor's needle-type follow-up.
     float appliedNeedleType = 0.0f;
 
     //==============================================================================
-    // Read-outs of the derived and metered values (tests and the editor).
-    float getHoldMode() const noexcept { return parameters.getHoldMode(); }
-    int getLagMs() const noexcept { return parameters.getLagMs(); }
-    float getTrimDb() const noexcept { return parameters.getTrimDb(); }
-    float getTargetGain() const noexcept { return parameters.getTargetGain(); }
-    float getCurrentGain() const noexcept { return inputStage.gain.current; }
-    int isTrimActive() const noexcept { return parameters.getTrimActive(); }
-    double getInfiniteHold (int channel) const noexcept { return display.infiniteHold[(size_t) channel].get(); }
-
-    float getNeedleLevel (int channel) const noexcept { return needleLevel[(size_t) channel]; }
-    float getHoldLevel (int channel) const noexcept { return peakHold[(size_t) channel].level; }
-    double getOverCounter (int channel) const noexcept { return overCounter[(size_t) channel].count; }
-    double getBaseRate() const noexcept { return baseRate; }
-    double getEffectiveRate() const noexcept { return effectiveRate; }
-    int getOversamplingFactor() const noexcept { return oversamplingFactor; }
-    int getSamplesPerMs() const noexcept { return display.rings.samplesPerMs; }
-    int getWriteIndex() const noexcept { return display.rings.writeIndex; }
-    int getReadIndex() const noexcept { return display.rings.readIndex; }
-    const zyp::dsp::DisplayDelayRings<2>& getRings() const noexcept { return display.rings; }
-    const zyp::dsp::NeedleFilterBank& getNeedleBank (int channel) const noexcept { return *needleBanks[(size_t) channel]; }
-    const zyp::dsp::FilterSection& getDcFilter (int channel) const noexcept { return inputStage.dc[(size_t) channel]; }
-    double getBlockTime() const noexcept { return blockClock.getTime(); }
-    double getBlockDuration() const noexcept { return blockClock.getDuration(); }
+    // Read-outs of the metered values (tests and the editor).
+    double getInfiniteHold (int channel) const noexcept { return vu.display.infiniteHold[(size_t) channel].get(); }
+    float getNeedleLevel (int channel) const noexcept { return vu.needleLevel[(size_t) channel]; }
+    float getHoldLevel (int channel) const noexcept { return vu.holds[(size_t) channel].level; }
+    double getOverCounter (int channel) const noexcept { return vu.overs[(size_t) channel].count; }
+    int getSamplesPerMs() const noexcept { return vu.display.rings.samplesPerMs; }
+    int getWriteIndex() const noexcept { return vu.display.rings.writeIndex; }
+    int getReadIndex() const noexcept { return vu.display.rings.readIndex; }
+    const zyp::dsp::DisplayDelayRings<2>& getRings() const noexcept { return vu.display.rings; }
+    const zyp::dsp::NeedleFilterBank& getNeedleBank (int channel) const noexcept { return *vu.banks[(size_t) channel]; }
 
 private:
-    struct BlockSettings;
-
-    void prepareLocked (double sampleRate);
-    void updateRateDependentStateLocked();
+    void updateRateDependentStateLocked() override;
+    void prepareMeter() override { vu.display.rings.clear (vu.restLevel, 0.0f); }
+    void releaseMeter() override { vu.release(); }
     void updateNeedleModelLocked();
     void applySettingChangesFromOtherInstances();
     void initialiseParameters();
-    float holdLevelShown (int channel, float fraction) noexcept;
 
-    template <bool stereo, int factor>
-    void meterBlock (const zyp::dsp::ChannelRouting& routing, int numSamples, const BlockSettings& s) noexcept;
-
-    //==============================================================================
-    // Host parameters: the raw value as received and the derived values.
-    zyp::MeterParameters parameters { zyp::HoldRounding::doublePrecision };
-    std::array<zyp::ForwardingParameter<ZypTarsenAudioProcessor>*, numHostParameters> hostParameters {};
-
-    zyp::SignatureText signature;
-    std::atomic<int> size { 0 };
     std::atomic<int> seenSettingsChangeCount { 0 };
-
-    zyp::EditorNotifier editorNotifier;
 
     //==============================================================================
     // Metering state (audio thread, callback lock).
-    zyp::dsp::InputStage inputStage;
-    std::array<float, 2> needleLevel { restLevel, restLevel };
-    std::array<zyp::dsp::PeakHold<float, float, true>, 2> peakHold {};
-    std::array<zyp::dsp::OverCounter<double>, 2> overCounter {};
-    zyp::dsp::MeterDisplay<2> display;
-    zyp::dsp::BlockClock blockClock;
+    zyp::dsp::VuMetering<2, false> vu { 0.68, 0.55 };
 
-    double hostRate = 44100.0;
-    double baseRate = 44100.0;
-    double effectiveRate = 44100.0;
-    int oversamplingFactor = 0;
-    int appliedOversampling = 0;
     double appliedIntegrationMs = 0.0;
     bool appliedTypeB = false;
-
-    std::array<std::unique_ptr<zyp::dsp::NeedleFilterBank>, 2> needleBanks;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZypTarsenAudioProcessor)
 };

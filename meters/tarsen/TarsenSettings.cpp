@@ -1,7 +1,7 @@
 #include "TarsenSettings.h"
 
+#include "MeteringParts.h"
 #include "SettingRules.h"
-#include "SettingsStore.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -11,40 +11,31 @@ namespace zyp::tarsen
 {
 namespace
 {
-    struct SettingInfo
-    {
-        const char* name;
-        const char* defaultText;
-        float fallback;
+    // Index 0 names the LR/MS value that nothing reads or writes.
+    constexpr platform::SettingValue settingValues[] = {
+        { 0, "vuLRMS", "0.5", 0.5f },
+        { needleTypeSetting, "vuType", "0.0", 0.0f },
+        { midAttenuationSetting, "vuM", "0.5", 0.5f },
+        { referenceSetting, "vuReference", "0.25", 0.25f },
+        { integrationSetting, "vuIntegration", "0.5", 0.5f },
+        { backlightSetting, "vuBacklit", "0.5", 0.5f },
+        { holdTimeSetting, "vuHold", "0.5", 0.5f },
+        { overCountSetting, "vuOver", "0.222", 0.222f },
+        { overReferenceSetting, "vuOverRef", "1.0", 1.0f },
+        { oversamplingSetting, "vuOverSampling", "0.0", 0.0f }
     };
 
-    // Index 0 names the LR/MS value that nothing reads or writes.
-    SettingInfo infoFor (int index) noexcept
-    {
-        switch (index)
-        {
-            case 0: return { "vuLRMS", "0.5", 0.5f };
-            case needleTypeSetting: return { "vuType", "0.0", 0.0f };
-            case midAttenuationSetting: return { "vuM", "0.5", 0.5f };
-            case referenceSetting: return { "vuReference", "0.25", 0.25f };
-            case integrationSetting: return { "vuIntegration", "0.5", 0.5f };
-            case backlightSetting: return { "vuBacklit", "0.5", 0.5f };
-            case holdTimeSetting: return { "vuHold", "0.5", 0.5f };
-            case overCountSetting: return { "vuOver", "0.222", 0.222f };
-            case overReferenceSetting: return { "vuOverRef", "1.0", 1.0f };
-            case oversamplingSetting: return { "vuOverSampling", "0.0", 0.0f };
-            default: return { "", "", 0.0f };
-        }
-    }
+    constexpr platform::SettingsKey key ("HKEY_CURRENT_USER\\Software\\Zyp-werk\\ZYPTARSEN", settingValues);
 
     Settings processWideSettings;
 } // namespace
 
-const char* settingValueName (int index) noexcept { return infoFor (index).name; }
-const char* settingDefaultText (int index) noexcept { return infoFor (index).defaultText; }
-float settingFallback (int index) noexcept { return infoFor (index).fallback; }
+const platform::SettingsKey& settingsKey() noexcept { return key; }
+const char* settingValueName (int index) noexcept { return key.value (index).name; }
+const char* settingDefaultText (int index) noexcept { return key.value (index).defaultText; }
+float settingFallback (int index) noexcept { return key.value (index).fallback; }
 
-juce::String settingsKeyPath() { return "HKEY_CURRENT_USER\\Software\\Zyp-werk\\ZYPTARSEN"; }
+juce::String settingsKeyPath() { return key.getPath(); }
 
 Settings& settings() noexcept { return processWideSettings; }
 
@@ -100,7 +91,7 @@ namespace derive
         return (float) (holdMsValue * 0.001 * effectiveRate);
     }
 
-    int samplesPerMs (double effectiveRate) noexcept { return (int) (effectiveRate * (double) 0.001f); }
+    int samplesPerMs (double effectiveRate) noexcept { return dsp::DisplayDelayRings<1>::samplesPerMsAt (effectiveRate); }
 
     void applyNeedleModel (dsp::NeedleFilterBank& bank, bool typeB, double frequency) noexcept
     {
@@ -203,23 +194,49 @@ float Settings::stored (int index) const noexcept
     }
 }
 
+juce::String Settings::text (int index) const
+{
+    switch (index)
+    {
+        case needleTypeSetting:
+            return needleType >= 0.5f ? " B " : " A ";
+        case midAttenuationSetting:
+            return midAttenuation >= 0.6f ? " M6 " : (midAttenuation >= 0.3f ? " M3 " : " M0 ");
+        case referenceSetting:
+            return derive::referenceText (referenceGain);
+        case integrationSetting:
+            return derive::integrationText (integrationMs);
+        case backlightSetting:
+            return juce::String (backlightFrame.get());
+        case holdTimeSetting:
+            return derive::holdTimeText (holdMs);
+        case overCountSetting:
+            return juce::String (overCountLimit.get());
+        case overReferenceSetting:
+            return derive::overReferenceText (overReferenceStep);
+        default:
+            return " ";
+    }
+}
+
+double Settings::overThreshold() const noexcept
+{
+    constexpr double plusEightVu = 2.51188643150958;
+    return dsp::overThreshold (overReferenceStep.get(), inverseReferenceGain.get(), plusEightVu);
+}
+
 float loadSettingFromRegistry (int index)
 {
-    const auto info = infoFor (index);
-    return platform::SettingsStore::getValue (settingsKeyPath() + "\\" + info.name, info.defaultText).getFloatValue();
+    return key.read (index);
 }
 
 void saveSettingToRegistry (int index, float value)
 {
-    platform::SettingsStore::setValue (settingsKeyPath() + "\\" + infoFor (index).name, juce::String (value));
+    key.write (index, value);
 }
 
 void saveAllSettingsToRegistry()
 {
-    juce::StringPairArray values;
-    for (const int index : settingsOrder)
-        values.set (infoFor (index).name, juce::String (settings().stored (index)));
-
-    platform::SettingsStore::setValues (settingsKeyPath(), values);
+    key.writeAll (settingsOrder, (int) std::size (settingsOrder), [] (int index) { return settings().stored (index); });
 }
 } // namespace zyp::tarsen

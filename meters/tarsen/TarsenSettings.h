@@ -9,6 +9,8 @@
 // the message thread writes them and the audio thread reads them.
 
 #include "NeedleFilterBank.h"
+#include "Relaxed.h"
+#include "SettingsKey.h"
 
 #include <juce_core/juce_core.h>
 
@@ -41,6 +43,7 @@ const char* settingDefaultText (int index) noexcept;
 float settingFallback (int index) noexcept;
 
 juce::String settingsKeyPath();
+const platform::SettingsKey& settingsKey() noexcept;
 
 // The derived values, as pure functions of a stored value.
 namespace derive
@@ -69,16 +72,7 @@ namespace derive
     juce::String overReferenceText (float step);         // "+8VU", "-3dBFS", "-1dBFS", "0dBFS"
 } // namespace derive
 
-template <typename T>
-struct Relaxed
-{
-    std::atomic<T> value;
-
-    constexpr Relaxed (T initial = T()) noexcept : value (initial) {}
-    T get() const noexcept { return value.load (std::memory_order_relaxed); }
-    void set (T v) noexcept { value.store (v, std::memory_order_relaxed); }
-    operator T() const noexcept { return get(); }
-};
+using zyp::Relaxed;
 
 // The process-wide values. Zero until the first processor loads them.
 struct Settings
@@ -105,6 +99,13 @@ struct Settings
     // not a setting. Rate-dependent values are the processor's.
     bool store (int index, float value) noexcept;
     float stored (int index) const noexcept;
+
+    // The back-page text of a setting (6..13; " " for any other index).
+    juce::String text (int index) const;
+
+    // The over threshold in reference units: "+8VU" 8 dB above the
+    // reference level, the others fixed levels below full scale.
+    double overThreshold() const noexcept;
 };
 
 Settings& settings() noexcept;

@@ -179,3 +179,73 @@ TEST (OversamplingChoice, FactorAndEffectiveRateByBaseRate)
     EXPECT_EQ (clampMeterRate (384000.0), 192000.0);
     EXPECT_EQ (clampMeterRate (48000.0), 48000.0);
 }
+
+// The loop of a block: every input sample is trimmed (in the buffer, the mono
+// copy too), filtered and interpolated into factor metered values, handed on
+// in chunks of 64 input samples.
+TEST (InputStage, RunsEveryStepOfABlockInChunks)
+{
+    struct Case
+    {
+        bool stereo;
+        int factor;
+        bool trim;
+    };
+    for (const auto c : { Case { true, 1, true }, Case { false, 4, true }, Case { true, 2, false }, Case { false, 1, false } })
+    {
+        const int n = 150;
+        Block block (2, n);
+        const auto original = block.data;
+        const auto routing = routeChannels (block.pointers.data(), c.stereo ? 2 : 1, 2, n);
+
+        InputStage stage;
+        stage.prepare (48000.0, 0.5f);
+        stage.startOversampling (c.factor == 1 ? 0 : c.factor);
+        Interpolator left, right;
+        FilterSection dcLeft (FilterSection::highPass2, 0.5, 0.0, 48000.0, 2.0), dcRight = dcLeft;
+        GainSmoother gain { 0.5f, GainSmoother::coefficientFor (48000.0) };
+
+        std::vector<int> chunks;
+        int steps = 0;
+        const auto step = [&] (int j, float a, float b)
+        {
+            // The reference: one input sample every factor steps.
+            const int i = (int) chunks.size() * InputStage::chunk + j / c.factor;
+            if (j % c.factor == 0)
+            {
+                const float g = gain.next (0.5f);
+                const float l = original[0][(size_t) i] * (c.trim ? g : 1.0f);
+                const float r = original[c.stereo ? 1 : 0][(size_t) i] * (c.trim ? g : 1.0f);
+                const auto first = [&] (Interpolator& in, float s)
+                {
+                    switch (c.factor)
+                    {
+                        case 2: return in.first<2> (s);
+                        case 4: return in.first<4> (s);
+                        default: return in.first<1> (s);
+                    }
+                };
+                EXPECT_EQ (a, first (left, (float) dcLeft.processSample (l)));
+                EXPECT_EQ (b, c.stereo ? first (right, (float) dcRight.processSample (r)) : a);
+            }
+            else
+            {
+                const float later = c.factor == 2 ? left.later<2> (j % c.factor) : left.later<4> (j % c.factor);
+                EXPECT_EQ (a, later);
+            }
+            ++steps;
+        };
+        const auto endOfChunk = [&] (int metered) { chunks.push_back (metered); };
+
+        dispatchMeterBlock (c.stereo, c.factor, [&] (auto stereo, auto factor)
+        {
+            stage.run<decltype (stereo)::value, decltype (factor)::value> (routing, n, 0.5f, c.trim, step, endOfChunk);
+        });
+
+        EXPECT_EQ (chunks, (std::vector<int> { 64 * c.factor, 64 * c.factor, 22 * c.factor }));
+        EXPECT_EQ (steps, n * c.factor);
+        EXPECT_EQ (block.data[0][100], original[0][100] * (c.trim ? 0.5f : 1.0f));
+        EXPECT_EQ (block.data[1][100], (c.stereo ? original[1][100] : original[0][100]) * (c.trim ? 0.5f : 1.0f));
+        EXPECT_EQ (stage.gain.current, 0.5f);
+    }
+}

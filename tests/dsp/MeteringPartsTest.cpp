@@ -178,3 +178,101 @@ TEST (InfinityHold, KeepsTheHighestDisplayedHold)
     EXPECT_EQ (hold.get(), -0.05);
     EXPECT_EQ (hold.apply (-0.05f), (float) -0.05);
 }
+
+// The PPM meters' double-precision live values: the first product in single
+// precision, the sum in double (which differs from the single-precision rule
+// in the last place).
+TEST (FollowDisplay, DoubleLiveValueRoundsOnceAtTheEnd)
+{
+    struct Case
+    {
+        double current;
+        float previous, fraction, shown;
+    };
+    for (const auto c : { Case { 0.8, 0.2f, 0.3f, 0.8f }, Case { 0.4, 0.8f, 0.5f, 0.6f }, Case { 0.4, 0.8f, 0.0f, 0.8f },
+                          Case { 0.300000027, 0.5f, 0.5f, 0.4000000059604645f } })
+        EXPECT_EQ (followDisplay (c.current, c.previous, c.fraction), c.shown) << c.current;
+
+    EXPECT_EQ (followDisplay ((float) 0.300000027, 0.5f, 0.5f), 0.40000003576278687f);
+}
+
+// An integer hold counter stops at its largest value; the hold still decays.
+TEST (PeakHold, IntegerCounterSaturates)
+{
+    constexpr int top = std::numeric_limits<int>::max();
+    PeakHold<double, int, false, true> hold { 0.8, top - 2 };
+    for (int i = 0; i < 4; ++i)
+        hold.update (0.1, 1000.0, 0.5);
+
+    EXPECT_EQ (hold.counter, top);
+    EXPECT_EQ (hold.level, 0.05);
+
+    // A new peak still restarts it.
+    hold.update (0.3, 1000.0, 0.5);
+    EXPECT_EQ (hold.counter, 1);
+    EXPECT_EQ (hold.level, 0.3);
+}
+
+// The guard takes values far below the meters' range to exactly 0.
+TEST (DenormalGuard, FlushesOnlyWhatIsFarBelowTheRange)
+{
+    struct Case
+    {
+        double in, out;
+    };
+    for (const auto c : { Case { 1.0e-31, 0.0 }, Case { -1.0e-31, 0.0 }, Case { 1.0e-310, 0.0 }, Case { 0.0, 0.0 },
+                          Case { 1.0, 1.0 }, Case { 0.25, 0.25 } })
+        EXPECT_EQ (denormalGuard (c.in), c.out) << c.in;
+
+    EXPECT_NEAR (denormalGuard (1.0e-20), 1.0e-20, 1.0e-29);
+
+    PeakHold<double, int, false, true> guarded { 1.0e-31, 10 };
+    PeakHold<double, int, false, false> plain { 1.0e-31, 10 };
+    guarded.update (0.0, 5.0, 0.5);
+    plain.update (0.0, 5.0, 0.5);
+    EXPECT_EQ (guarded.level, 0.0);
+    EXPECT_EQ (plain.level, 0.5e-31);
+}
+
+TEST (DisplayDelayRings, RingStepWritesEveryNeedleOncePerMillisecond)
+{
+    DisplayDelayRings<2> rings;
+    rings.clear (0.0f, 0.0f);
+    rings.samplesPerMs = 2;
+    std::array<OverCounter<double>, 2> overs {};
+    overs[0].count = 4.0;
+    overs[1].count = 1.0;
+
+    writeDelayRings (rings, std::array<double, 2> { 0.5, 0.25 }, std::array<double, 2> { 0.75, 0.5 }, overs, 3.0);
+    EXPECT_EQ (rings.writeIndex, 0);
+
+    writeDelayRings (rings, std::array<double, 2> { 0.5, 0.25 }, std::array<double, 2> { 0.75, 0.5 }, overs, 3.0);
+    ASSERT_EQ (rings.writeIndex, 1);
+    EXPECT_EQ (rings.needle[1][1], 0.25f);
+    EXPECT_EQ (rings.hold[0][1], 0.75f);
+    EXPECT_EQ (rings.over[0][1], 3.0f); // complete: the limit, and the count restarts
+    EXPECT_EQ (overs[0].count, 0.0);
+    EXPECT_EQ (rings.over[1][1], 1.0f);
+    EXPECT_EQ (overs[1].count, 1.0);
+
+    EXPECT_EQ (DisplayDelayRings<2>::samplesPerMsAt (44100.0), 44);
+    EXPECT_EQ (DisplayDelayRings<2>::samplesPerMsAt (352800.0), 352);
+}
+
+TEST (MidSide, AttenuationBySettingAndTheMatrix)
+{
+    struct Case
+    {
+        double setting, attenuation;
+    };
+    for (const auto c : { Case { 0.0, 1.0 }, Case { 0.29, 1.0 }, Case { 0.3, 0.708 }, Case { 0.59, 0.708 }, Case { 0.6, 0.5 }, Case { 1.0, 0.5 } })
+    {
+        EXPECT_EQ (midAttenuation (c.setting), c.attenuation) << c.setting;
+        EXPECT_EQ (midAttenuation ((float) c.setting), c.attenuation) << c.setting;
+    }
+
+    float left = 0.5f, right = 0.25f;
+    toMidSide (left, right, 0.708);
+    EXPECT_EQ (left, (float) (0.75 * 0.708));
+    EXPECT_EQ (right, 0.25f);
+}

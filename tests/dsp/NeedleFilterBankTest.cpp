@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using zyp::dsp::FilterSection;
 using zyp::dsp::NeedleFilterBank;
@@ -140,4 +142,26 @@ TEST (NeedleFilterBank, PairedBanksMatchSingleBanks)
     EXPECT_EQ (a.getCurrentIndex(), refA.getCurrentIndex());
     EXPECT_EQ (b.getCurrentIndex(), refB.getCurrentIndex());
     EXPECT_EQ (a.processSample (0.5), refA.processSample (0.5));
+}
+
+// The batch loop of a single bank: exactly what processSample does.
+TEST (NeedleFilterBank, BatchLoopMatchesSampleBySample)
+{
+    auto bank = makeBank (0.85, 0.43);
+    auto reference = bank;
+    auto cursor = bank.begin();
+
+    std::vector<double> in (20000);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = (i / 3000) % 2 == 0 ? std::abs (std::sin ((double) i * 0.01)) * 1.6 : 0.05;
+    std::vector<float> out (in.size());
+
+    for (size_t start = 0; start < in.size(); start += 64)
+        bank.processSamples (cursor, in.data() + start, out.data() + start, (int) std::min<size_t> (64, in.size() - start));
+    bank.commit (cursor);
+
+    for (size_t i = 0; i < in.size(); ++i)
+        ASSERT_EQ (out[i], (float) reference.processSample (in[i])) << i;
+    EXPECT_EQ (bank.getCurrentIndex(), reference.getCurrentIndex());
+    EXPECT_EQ (bank.processSample (0.5), reference.processSample (0.5));
 }

@@ -8,7 +8,7 @@ namespace
 // A loud second, then one quiet block: the needles fall during that block.
 void loudThenQuiet (ZypTarsenAudioProcessor& p)
 {
-    TarsenTest::run (p, 48000.0, 1.0, 2, [] (int, long i) { return 0.2f * (float) std::sin (i * 0.13); });
+    run (p, 48000.0, 1.0, 2, [] (int, long i) { return 0.2f * (float) std::sin (i * 0.13); });
     juce::AudioBuffer<float> quiet (2, 4800);
     quiet.clear();
     juce::MidiBuffer midi;

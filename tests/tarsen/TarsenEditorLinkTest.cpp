@@ -1,47 +1,10 @@
 #include "TarsenFixture.h"
 
-#include <thread>
-
 using zyp::test::TarsenTest;
 using P = ZypTarsenAudioProcessor;
 
-namespace
-{
-struct FakeEditor : zyp::MeterEditorLink
-{
-    void parameterChanged (int index, float value) override
-    {
-        EXPECT_TRUE (juce::MessageManager::existsAndIsCurrentThread());
-        changes.push_back ({ index, value });
-    }
-
-    void setSignatureAndSize (const juce::String& signature, int size) override
-    {
-        EXPECT_TRUE (juce::MessageManager::existsAndIsCurrentThread());
-        restored.push_back ({ signature, size });
-    }
-
-    // What the editor's timer does with the pending updates.
-    void drain (ZypTarsenAudioProcessor& p)
-    {
-        const auto pending = p.takePendingEditorUpdates();
-        for (int i = 0; i < 31; ++i)
-            if ((pending & (1u << i)) != 0)
-                parameterChanged (i, p.getEditorValue (i));
-        if ((pending & zyp::EditorNotifier::signatureAndSizeBit) != 0)
-            setSignatureAndSize (p.getSignature(), p.getSize());
-    }
-
-    std::vector<std::pair<int, float>> changes;
-    std::vector<std::pair<juce::String, int>> restored;
-};
-
-void onOtherThread (const std::function<void()>& f)
-{
-    std::thread t (f);
-    t.join();
-}
-} // namespace
+using zyp::test::FakeEditor;
+using zyp::test::onOtherThread;
 
 TEST_F (TarsenTest, EditorHearsMessageThreadChangesAtOnce)
 {

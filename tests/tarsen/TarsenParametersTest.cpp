@@ -160,12 +160,7 @@ TEST_F (TarsenTest, SettingHoldClearsTheInfiniteHolds)
 
 TEST_F (TarsenTest, NotifyingSetTellsTheHostTheStoredValue)
 {
-    struct Listener : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { changes.push_back ({ index, value }); }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        std::vector<std::pair<int, float>> changes;
-    } listener;
+    zyp::test::HostListener listener;
 
     auto& p = *processor;
     p.addListener (&listener);

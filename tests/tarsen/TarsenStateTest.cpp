@@ -3,27 +3,12 @@
 using zyp::test::TarsenTest;
 using P = ZypTarsenAudioProcessor;
 
+using zyp::test::restore;
+using zyp::test::stateFrom;
+using zyp::test::stateOf;
+
 namespace
 {
-juce::MemoryBlock stateOf (ZypTarsenAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
-juce::MemoryBlock stateFrom (const juce::XmlElement& xml)
-{
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (xml, block);
-    return block;
-}
-
-void restore (ZypTarsenAudioProcessor& p, const juce::MemoryBlock& block)
-{
-    p.setStateInformation (block.getData(), (int) block.getSize());
-}
-
 struct Snapshot
 {
     float raw[5];
@@ -158,20 +143,12 @@ TEST_F (TarsenTest, DamagedStatesLeaveEverythingAsItWas)
     p.setSignature ("Drums");
     const Snapshot before (p);
 
-    auto good = stateOf (p);
-    juce::MemoryBlock truncated (good.getData(), good.getSize() / 2);
-    juce::MemoryBlock badMagic (good);
-    static_cast<char*> (badMagic.getData())[0] ^= 0x55;
-    juce::MemoryBlock hugeLength (good);
-    static_cast<char*> (hugeLength.getData())[4] = (char) 0x7f;
-    juce::MemoryBlock noise (4096);
-    juce::Random random (42);
-    random.fillBitsRandomly (noise.getData(), noise.getSize());
+    const auto good = stateOf (p);
     const juce::String plainXml ("<ZYPTARSENsettings trim=\"1.0\"/>");
 
-    for (const auto* block : { &truncated, &badMagic, &hugeLength, &noise })
+    for (const auto& damaged : zyp::test::damagedCopiesOf (good))
     {
-        restore (p, *block);
+        restore (p, damaged);
         EXPECT_TRUE (Snapshot (p) == before);
     }
 
@@ -184,16 +161,10 @@ TEST_F (TarsenTest, DamagedStatesLeaveEverythingAsItWas)
 
 TEST_F (TarsenTest, RestoreTellsTheHostInItsOrder)
 {
-    struct Listener : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { order.push_back (index); }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        std::vector<int> order;
-    } listener;
-
+    zyp::test::HostListener listener;
     auto& p = *processor;
     p.addListener (&listener);
     restore (p, stateOf (p));
     p.removeListener (&listener);
-    EXPECT_EQ (listener.order, (std::vector<int> { 4, 3, 2, 1, 0 }));
+    EXPECT_EQ (listener.order(), (std::vector<int> { 4, 3, 2, 1, 0 }));
 }

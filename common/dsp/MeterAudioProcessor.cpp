@@ -1,0 +1,148 @@
+#include "MeterAudioProcessor.h"
+
+#include <cmath>
+
+namespace zyp
+{
+MeterAudioProcessor::MeterAudioProcessor (const MeterDescription& descriptionToUse)
+    : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
+                                       .withOutput ("Output", juce::AudioChannelSet::stereo())),
+      parameters (descriptionToUse.holdRounding),
+      meter (descriptionToUse)
+{
+    for (int i = 0; i < meter.numParameters; ++i)
+    {
+        const auto& info = meter.parameters[i];
+        auto param = std::make_unique<ForwardingParameter<MeterAudioProcessor>> (*this, i, info.id, info.name);
+        hostParameters.push_back (param.get());
+        addParameter (param.release());
+    }
+}
+
+bool MeterAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto* c = meter.configurations;
+    return isLayoutOneOf (layouts, { c[0], c[1], c[2] });
+}
+
+//==============================================================================
+float MeterAudioProcessor::getParameter (int index)
+{
+    return isHostParameter (index) ? parameters.get (kindOf (index)) : 0.0f;
+}
+
+float MeterAudioProcessor::storeParameter (int index, float value) noexcept
+{
+    return isHostParameter (index) ? parameters.set (kindOf (index), value) : value;
+}
+
+void MeterAudioProcessor::setParameterNotifyingHost (int index, float value)
+{
+    if (auto* param = getHostParameter (index))
+        param->setValueNotifyingHost (parameterSteps::sanitise (value, getParameter (index)));
+    else
+        setParameter (index, value);
+}
+
+juce::AudioProcessorParameter* MeterAudioProcessor::getHostParameter (int index) const noexcept
+{
+    return isHostParameter (index) ? hostParameters[(size_t) index] : nullptr;
+}
+
+const juce::String MeterAudioProcessor::getParameterName (int index)
+{
+    return isHostParameter (index) ? meter.parameters[index].name : meter.otherParameterText;
+}
+
+const juce::String MeterAudioProcessor::getParameterText (int index)
+{
+    return getParameterTextForValue (index, getParameter (index));
+}
+
+float MeterAudioProcessor::getParameterDefaultValue (int index)
+{
+    if (meter.defaultIsCurrentValue)
+        return getParameter (index);
+
+    return isHostParameter (index) && kindOf (index) == ParameterKind::trim ? 0.5f : 0.0f;
+}
+
+juce::String MeterAudioProcessor::getParameterTextForValue (int index, float value) const
+{
+    if (! isHostParameter (index))
+        return meter.otherParameterText;
+
+    if (kindOf (index) == ParameterKind::lrms)
+        return parameterSteps::sanitise (value, 0.0f) >= 0.5f ? meter.msText : meter.lrText;
+
+    return parameters.text (kindOf (index), value);
+}
+
+float MeterAudioProcessor::getParameterValueForText (int index, const juce::String& text) const
+{
+    return isHostParameter (index) ? MeterParameters::valueForText (kindOf (index), text) : 0.0f;
+}
+
+//==============================================================================
+void MeterAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    writeMeterState (*this, meter.stateTag, meter.stateAttributes, meter.numStateAttributes, destData);
+}
+
+void MeterAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (readMeterState (*this, data, sizeInBytes, meter.stateTag, meter.stateAttributes,
+                        meter.numStateAttributes, meter.restoreOrder, meter.numParameters))
+        editorNotifier.signatureAndSizeChanged (getSignature(), getSize());
+}
+
+//==============================================================================
+void MeterAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    const juce::ScopedLock sl (getCallbackLock());
+    setHostRate (sampleRate);
+    updateRateDependentStateLocked();
+    prepareMeter();
+    inputStage.prepare (hostRate, parameters.getTargetGain());
+}
+
+void MeterAudioProcessor::releaseResources()
+{
+    const juce::ScopedLock sl (getCallbackLock());
+    releaseMeter();
+    inputStage.release (parameters.getTargetGain());
+    updateRateDependentStateLocked();
+}
+
+void MeterAudioProcessor::updateRateDependentState()
+{
+    const juce::ScopedLock sl (getCallbackLock());
+    updateRateDependentStateLocked();
+}
+
+void MeterAudioProcessor::setHostRate (double sampleRate) noexcept
+{
+    hostRate = (std::isfinite (sampleRate) && sampleRate > 0.0) ? sampleRate : 44100.0;
+    baseRate = dsp::clampMeterRate (hostRate);
+}
+
+void MeterAudioProcessor::chooseOversampling (int on) noexcept
+{
+    const auto choice = dsp::OversamplingChoice::choose (on != 0, baseRate);
+    inputStage.startOversampling (choice.factor);
+    oversamplingFactor = choice.factor;
+    effectiveRate = choice.effectiveRate;
+    appliedOversampling = on;
+}
+
+dsp::ChannelRouting MeterAudioProcessor::beginBlock (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    const int numIn = juce::jmin (getTotalNumInputChannels(), numChannels);
+    const int numOut = juce::jmin (getTotalNumOutputChannels(), numChannels);
+
+    blockClock.stamp (numSamples, hostRate, meter.blockDurationInSinglePrecision);
+    return dsp::routeChannels (buffer.getArrayOfWritePointers(), numIn, numOut, numSamples);
+}
+} // namespace zyp

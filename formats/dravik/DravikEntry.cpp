@@ -1,0 +1,6 @@
+#include "DravikProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ZypDravikAudioProcessor();
+}

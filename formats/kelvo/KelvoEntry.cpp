@@ -1,0 +1,6 @@
+#include "KelvoProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ZypKelvoAudioProcessor();
+}

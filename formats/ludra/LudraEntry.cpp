@@ -1,0 +1,6 @@
+#include "LudraProcessor.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ZypLudraAudioProcessor();
+}

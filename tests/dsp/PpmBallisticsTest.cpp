@@ -1,0 +1,62 @@
+#include "PpmBallistics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace zyp::dsp;
+
+TEST (PpmCoefficients, AttackReleaseAndHoldFromTheirTimes)
+{
+    const double rate = 48000.0;
+    for (const double ms : { 0.48, 10.02, 100.0 })
+        EXPECT_NEAR (std::pow (1.0 - ppmAttackCoefficient (rate, ms), rate * ms * 0.001), 0.01, 1.0e-10) << ms;
+    for (const double ms : { 100.0, 1995.3, 10000.0 })
+        EXPECT_NEAR (std::pow (1.0 - ppmReleaseCoefficient (rate, ms), rate * ms * 0.001), 0.0625, 1.0e-10) << ms;
+
+    // 0.05 ms or less: immediate.
+    EXPECT_EQ (ppmAttackCoefficient (rate, 0.05), 1.0);
+    EXPECT_EQ (ppmAttackCoefficient (rate, 0.0), 1.0);
+    EXPECT_LT (ppmAttackCoefficient (rate, 0.0501), 1.0);
+    EXPECT_EQ (ppmHoldSamples (1000.0, rate), rate);
+}
+
+TEST (PpmNeedle, RisesByTheAttackFallsByTheReleaseAndHolds)
+{
+    const PpmCoefficients c { 0.5, 0.25, 2.0 };
+    PpmNeedle needle;
+
+    needle.step (1.0f, c); // above: attack
+    EXPECT_EQ (needle.envelope, 0.5);
+    EXPECT_EQ (needle.hold.level, 0.5);
+    needle.step (0.0f, c); // below: release
+    EXPECT_EQ (needle.envelope, 0.375);
+    EXPECT_EQ (needle.hold.level, 0.5); // held for two steps
+    needle.step (0.375f, c); // equal: release, so it stays
+    EXPECT_EQ (needle.envelope, 0.375);
+    EXPECT_EQ (needle.hold.level, 0.375); // decays by the release coefficient
+    EXPECT_EQ (needle.hold.counter, 3);
+
+    needle.restartHold();
+    needle.envelope = 0.0;
+    needle.step (0.0f, c);
+    EXPECT_EQ (needle.hold.level, 0.375); // restarted: held again
+    EXPECT_EQ (needle.hold.counter, 1);
+
+    // Values far below the range end at exactly 0.
+    PpmNeedle tiny;
+    tiny.step (1.0e-31f, { 1.0, 0.5, 0.0 });
+    EXPECT_EQ (tiny.envelope, 0.0);
+}
+
+// A constant level settles exactly at that level.
+TEST (PpmNeedle, ConstantLevelSettlesAtItsValue)
+{
+    const double rate = 48000.0;
+    const PpmCoefficients c { ppmAttackCoefficient (rate, 10.02), ppmReleaseCoefficient (rate, 1995.3), 48000.0 };
+    PpmNeedle needle;
+    for (int i = 0; i < 48000; ++i)
+        needle.step (1.0f, c);
+    EXPECT_NEAR (needle.envelope, 1.0, 1.0e-12);
+    EXPECT_LE (needle.envelope, 1.0);
+}
