@@ -112,6 +112,8 @@ public:
     void updateRateDependentState();
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    // The three channel configurations (inputs, outputs) in the meter's order.
+    const ChannelConfiguration* getChannelConfigurations() const noexcept { return meter.configurations; }
     const juce::String getInputChannelName (int index) const override { return juce::String (index + 1); }
     const juce::String getOutputChannelName (int index) const override { return juce::String (index + 1); }
     bool isInputChannelStereoPair (int) const override { return true; }

@@ -1,4 +1,4 @@
-#include "DravikFixture.h"
+#include "MeterTraits.h"
 
 using zyp::test::DravikTest;
 using P = ZypDravikAudioProcessor;

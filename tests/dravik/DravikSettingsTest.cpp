@@ -1,4 +1,4 @@
-#include "DravikFixture.h"
+#include "MeterTraits.h"
 #include "SettingRules.h"
 #include "SettingsStore.h"
 
@@ -80,13 +80,7 @@ TEST (DravikSnapTables, EveryRowOnceAndNothingElse)
     }
 }
 
-struct SettingTextCase
-{
-    int index;
-    float value;
-    const char* text;
-    float stored;
-};
+using zyp::test::SettingTextCase;
 
 class DravikSettingTexts : public DravikTest, public ::testing::WithParamInterface<SettingTextCase>
 {
@@ -94,13 +88,7 @@ class DravikSettingTexts : public DravikTest, public ::testing::WithParamInterfa
 
 TEST_P (DravikSettingTexts, StoredValueAndText)
 {
-    const auto c = GetParam();
-    processor->setMeterSetting (c.index, c.value);
-    EXPECT_EQ (processor->getMeterSettingText (c.index), c.text);
-    if (c.index >= dravik::firstSetting && c.index <= dravik::lastSetting)
-    {
-        EXPECT_EQ (processor->getMeterSetting (c.index - dravik::firstSetting), c.stored);
-    }
+    zyp::test::expectSettingText (*processor, GetParam(), dravik::firstSetting, dravik::lastSetting, ZypDravikAudioProcessor::getMeterSetting);
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, DravikSettingTexts, ::testing::Values (

@@ -1,5 +1,5 @@
-// A host built on JUCE's hosting classes loads the Tarsen VST3 and LV2
-// plug-ins from the build tree and drives them as a DAW would.
+// A host built on JUCE's hosting classes loads every meter's VST3 and LV2
+// plug-in from the build tree and drives it as a DAW would.
 
 #include "TestSupport.h"
 
@@ -9,17 +9,49 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace
 {
 enum class Format { vst3, lv2 };
 
-std::string formatName (const ::testing::TestParamInfo<Format>& info)
+// What the host must find of each meter.
+struct Meter
 {
-    return info.param == Format::vst3 ? "VST3" : "LV2";
+    const char* name;
+    const char* vst3;
+    const char* lv2;
+    const char* lv2Uri;
+    std::vector<std::pair<const char*, const char*>> parameters; // name, ID
+    const char* latency; // the display delay parameter's name
+    const char* lrms;    // the LR/MS switch's name, or none
+};
+
+const Meter meters[] = {
+    { "ZYP TARSEN", ZYP_TARSEN_VST3, ZYP_TARSEN_LV2, ZYP_TARSEN_LV2_URI,
+      { { "LR/MS", "lrms" }, { "Hold", "hold" }, { "LagTime", "lagTime" }, { "Trim", "trim" }, { "Active", "active" } },
+      "LagTime", "LR/MS" },
+    { "ZYP DRAVIK", ZYP_DRAVIK_VST3, ZYP_DRAVIK_LV2, ZYP_DRAVIK_LV2_URI,
+      { { "Hold", "hold" }, { " LR/MS ", "lrms" }, { "Latency Compensation", "latency" }, { "Trim", "trim" }, { "Active", "active" } },
+      "Latency Compensation", " LR/MS " },
+    { "ZYP KELVO", ZYP_KELVO_VST3, ZYP_KELVO_LV2, ZYP_KELVO_LV2_URI,
+      { { "Hold", "hold" }, { "Latency Compensation", "latency" }, { "Trim", "trim" }, { "Active", "active" } },
+      "Latency Compensation", nullptr },
+    { "ZYP LUDRA", ZYP_LUDRA_VST3, ZYP_LUDRA_LV2, ZYP_LUDRA_LV2_URI,
+      { { "Hold", "hold" }, { "Latency Compensation", "latency" }, { "Trim", "trim" }, { "Active", "active" } },
+      "Latency Compensation", nullptr },
+};
+
+using HostCase = std::tuple<const Meter*, Format>;
+
+std::string caseName (const ::testing::TestParamInfo<HostCase>& info)
+{
+    const auto [meter, format] = info.param;
+    return juce::String (meter->name).fromFirstOccurrenceOf (" ", false, false).toStdString() + (format == Format::vst3 ? "_VST3" : "_LV2");
 }
 
-class TarsenHostTest : public ::testing::TestWithParam<Format>
+class MeterHostTest : public ::testing::TestWithParam<HostCase>
 {
 protected:
     void SetUp() override
@@ -30,16 +62,16 @@ protected:
         previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
-        if (GetParam() == Format::vst3)
+        if (isVst3())
         {
             format = std::make_unique<juce::VST3PluginFormat>();
-            format->findAllTypesForFile (types, ZYP_TARSEN_VST3);
+            format->findAllTypesForFile (types, meter().vst3);
         }
         else
         {
             format = std::make_unique<juce::LV2PluginFormat>();
-            format->searchPathsForPlugins (juce::FileSearchPath (juce::File (ZYP_TARSEN_LV2).getParentDirectory().getFullPathName()), true, false);
-            format->findAllTypesForFile (types, ZYP_TARSEN_LV2_URI);
+            format->searchPathsForPlugins (juce::FileSearchPath (juce::File (meter().lv2).getParentDirectory().getFullPathName()), true, false);
+            format->findAllTypesForFile (types, meter().lv2Uri);
         }
     }
 
@@ -49,6 +81,9 @@ protected:
         ::setenv ("HOME", previousHome.toRawUTF8(), 1);
         home.deleteRecursively();
     }
+
+    const Meter& meter() const { return *std::get<0> (GetParam()); }
+    bool isVst3() const { return std::get<1> (GetParam()) == Format::vst3; }
 
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
@@ -93,41 +128,38 @@ protected:
 };
 } // namespace
 
-TEST_P (TarsenHostTest, ReportsItsIdentity)
+TEST_P (MeterHostTest, ReportsItsIdentity)
 {
     ASSERT_EQ (types.size(), 1);
     const auto& d = *types[0];
-    EXPECT_EQ (d.name, "ZYP TARSEN");
+    EXPECT_EQ (d.name, meter().name);
     EXPECT_EQ (d.manufacturerName, "Zypwerk");
     // JUCE's LV2 host reads no version: the bundle's description carries it.
-    if (GetParam() == Format::vst3)
+    if (isVst3())
         EXPECT_EQ (d.version, "2.1.0");
     else
-        EXPECT_TRUE (juce::File (ZYP_TARSEN_LV2).getChildFile ("dsp.ttl").loadFileAsString().contains ("doap:revision \"2.1.0\""));
+        EXPECT_TRUE (juce::File (meter().lv2).getChildFile ("dsp.ttl").loadFileAsString().contains ("doap:revision \"2.1.0\""));
     EXPECT_EQ (d.numInputChannels, 2);
     EXPECT_EQ (d.numOutputChannels, 2);
     EXPECT_FALSE (d.isInstrument);
-    if (GetParam() == Format::lv2)
+    if (! isVst3())
     {
-        EXPECT_EQ (d.fileOrIdentifier, ZYP_TARSEN_LV2_URI);
+        EXPECT_EQ (d.fileOrIdentifier, meter().lv2Uri);
     }
 }
 
-TEST_P (TarsenHostTest, PublishesItsFiveParameters)
+TEST_P (MeterHostTest, PublishesItsParameters)
 {
     ASSERT_EQ (types.size(), 1);
     auto p = load();
     ASSERT_NE (p, nullptr);
 
     // VST3 hosts see the IDs hashed into numbers, LV2 hosts see them as they are.
-    const std::pair<const char*, const char*> expected[] = {
-        { "LR/MS", "lrms" }, { "Hold", "hold" }, { "LagTime", "lagTime" }, { "Trim", "trim" }, { "Active", "active" }
-    };
-    for (const auto& [name, id] : expected)
+    for (const auto& [name, id] : meter().parameters)
     {
         auto* param = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter (*p, name));
         ASSERT_NE (param, nullptr) << name;
-        const auto hostedId = GetParam() == Format::lv2
+        const auto hostedId = ! isVst3()
                                   ? juce::String (id)
                                   : juce::String ((juce::uint32) juce::String (id).hashCode() & 0x7fffffffu);
         EXPECT_TRUE (param->getParameterID().endsWith (hostedId)) << name << ": " << param->getParameterID();
@@ -136,14 +168,14 @@ TEST_P (TarsenHostTest, PublishesItsFiveParameters)
     EXPECT_FLOAT_EQ (parameter (*p, "Trim")->getValue(), 0.5f);
 
     // Only VST3 asks the plug-in for its texts.
-    if (GetParam() == Format::vst3)
+    if (isVst3())
     {
         parameter (*p, "Hold")->setValueNotifyingHost (1.0f);
         EXPECT_EQ (parameter (*p, "Hold")->getCurrentValueAsText(), "On");
     }
 }
 
-TEST_P (TarsenHostTest, PassesAudioAndTrimsItWhenActive)
+TEST_P (MeterHostTest, PassesAudioAndTrimsItWhenActive)
 {
     ASSERT_EQ (types.size(), 1);
     auto p = load();
@@ -168,7 +200,7 @@ TEST_P (TarsenHostTest, PassesAudioAndTrimsItWhenActive)
     p->releaseResources();
 }
 
-TEST_P (TarsenHostTest, StateMovesBetweenInstances)
+TEST_P (MeterHostTest, StateMovesBetweenInstances)
 {
     ASSERT_EQ (types.size(), 1);
     auto a = load();
@@ -176,8 +208,9 @@ TEST_P (TarsenHostTest, StateMovesBetweenInstances)
     ASSERT_TRUE (a != nullptr && b != nullptr);
 
     parameter (*a, "Trim")->setValueNotifyingHost (0.8125f);
-    parameter (*a, "LR/MS")->setValueNotifyingHost (1.0f);
-    parameter (*a, "LagTime")->setValueNotifyingHost (0.25f);
+    if (meter().lrms != nullptr)
+        parameter (*a, meter().lrms)->setValueNotifyingHost (1.0f);
+    parameter (*a, meter().latency)->setValueNotifyingHost (0.25f);
     parameter (*a, "Active")->setValueNotifyingHost (1.0f);
 
     // Both inserts are running, as in a session that loads a project. (JUCE's
@@ -200,9 +233,15 @@ TEST_P (TarsenHostTest, StateMovesBetweenInstances)
 
     // And the host sees the restored values.
     EXPECT_FLOAT_EQ (parameter (*b, "Trim")->getValue(), 0.8125f);
-    EXPECT_FLOAT_EQ (parameter (*b, "LR/MS")->getValue(), 1.0f);
-    EXPECT_FLOAT_EQ (parameter (*b, "LagTime")->getValue(), 0.25f);
+    if (meter().lrms != nullptr)
+    {
+        EXPECT_FLOAT_EQ (parameter (*b, meter().lrms)->getValue(), 1.0f);
+    }
+    EXPECT_FLOAT_EQ (parameter (*b, meter().latency)->getValue(), 0.25f);
     EXPECT_FLOAT_EQ (parameter (*b, "Active")->getValue(), 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, TarsenHostTest, ::testing::Values (Format::vst3, Format::lv2), formatName);
+INSTANTIATE_TEST_SUITE_P (Meters, MeterHostTest,
+                          ::testing::Combine (::testing::Values (&meters[0], &meters[1], &meters[2], &meters[3]),
+                                              ::testing::Values (Format::vst3, Format::lv2)),
+                          caseName);

@@ -61,7 +61,8 @@ inline void run (juce::AudioProcessor& p, double rate, double seconds, int chann
     }
 }
 
-// One block of the given samples on channel 0 and quiet on the others.
+// One block of the given samples on channel 0 and a quiet level on the
+// others (the same samples when others is not a number).
 inline void block (juce::AudioProcessor& p, std::initializer_list<float> samples, int channels = 2, float others = 0.1f)
 {
     juce::AudioBuffer<float> buffer (channels, (int) samples.size());
@@ -71,7 +72,7 @@ inline void block (juce::AudioProcessor& p, std::initializer_list<float> samples
     {
         buffer.setSample (0, i, s);
         for (int ch = 1; ch < channels; ++ch)
-            buffer.setSample (ch, i, others);
+            buffer.setSample (ch, i, std::isnan (others) ? s : others);
         ++i;
     }
     p.processBlock (buffer, midi);

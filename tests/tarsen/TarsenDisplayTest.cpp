@@ -1,4 +1,4 @@
-#include "TarsenFixture.h"
+#include "MeterTraits.h"
 
 using zyp::test::TarsenTest;
 using P = ZypTarsenAudioProcessor;

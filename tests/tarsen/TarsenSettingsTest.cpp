@@ -1,15 +1,10 @@
 #include "SettingsStore.h"
-#include "TarsenFixture.h"
+#include "MeterTraits.h"
 
 using zyp::test::TarsenTest;
 namespace tarsen = zyp::tarsen;
 
-struct SettingTextCase
-{
-    int index;
-    float value;
-    const char* text;
-};
+using zyp::test::SettingTextCase;
 
 class TarsenSettingTexts : public TarsenTest, public ::testing::WithParamInterface<SettingTextCase>
 {
@@ -17,30 +12,24 @@ class TarsenSettingTexts : public TarsenTest, public ::testing::WithParamInterfa
 
 TEST_P (TarsenSettingTexts, StoredValueAndText)
 {
-    const auto c = GetParam();
-    processor->setMeterSetting (c.index, c.value);
-    EXPECT_EQ (processor->getMeterSettingText (c.index), c.text);
-    if (c.index >= tarsen::firstSetting)
-    {
-        EXPECT_EQ (processor->getMeterSetting (c.index - tarsen::firstSetting), c.value);
-    }
+    zyp::test::expectSettingText (*processor, GetParam(), tarsen::firstSetting, tarsen::lastSetting, [&] (int slot) { return processor->getMeterSetting (slot); });
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, TarsenSettingTexts, ::testing::Values (
-    SettingTextCase { 6, 0.0f, " A " }, SettingTextCase { 6, 0.5f, " B " },
-    SettingTextCase { 7, 0.5f, " M3 " }, SettingTextCase { 7, 0.6f, " M6 " }, SettingTextCase { 7, 0.29f, " M0 " },
-    SettingTextCase { 8, 0.25f, "-18.0dBFS" }, SettingTextCase { 8, 1.0f, "0.0dBFS" }, SettingTextCase { 8, 0.0f, "-24.0dBFS" },
-    SettingTextCase { 8, 0.249996f, "-18.0dBFS" },
-    SettingTextCase { 9, 0.5f, "300ms" }, SettingTextCase { 9, 0.0f, "53ms" }, SettingTextCase { 9, 1.0f, "1697ms" },
-    SettingTextCase { 10, 0.5f, "0.5" }, SettingTextCase { 10, 0.1f, "0" }, SettingTextCase { 10, 0.9f, "1" },
-    SettingTextCase { 11, 0.5f, "1.00s" }, SettingTextCase { 11, 0.6f, "1.50s" }, SettingTextCase { 11, 0.7f, "2.80s" },
-    SettingTextCase { 11, 0.8f, "4.00s" }, SettingTextCase { 11, 0.9f, "7.00s" }, SettingTextCase { 11, 0.0f, "0.10s" },
-    SettingTextCase { 11, 1.0f, "10.00s" },
-    SettingTextCase { 12, 0.222f, "3" }, SettingTextCase { 12, 1.0f, "10" }, SettingTextCase { 12, 0.0f, "1" },
-    SettingTextCase { 12, 0.999f, "10" },
-    SettingTextCase { 13, 1.0f, "0dBFS" }, SettingTextCase { 13, 0.0f, "+8VU" }, SettingTextCase { 13, 0.333f, "-3dBFS" },
-    SettingTextCase { 13, 0.666f, "-1dBFS" }, SettingTextCase { 13, 0.999f, "0dBFS" },
-    SettingTextCase { 14, 1.0f, " " }, SettingTextCase { 2, 0.5f, " " }, SettingTextCase { 5, 0.5f, " " }));
+    SettingTextCase { 6, 0.0f, " A ", 0.0f }, SettingTextCase { 6, 0.5f, " B ", 0.5f },
+    SettingTextCase { 7, 0.5f, " M3 ", 0.5f }, SettingTextCase { 7, 0.6f, " M6 ", 0.6f }, SettingTextCase { 7, 0.29f, " M0 ", 0.29f },
+    SettingTextCase { 8, 0.25f, "-18.0dBFS", 0.25f }, SettingTextCase { 8, 1.0f, "0.0dBFS", 1.0f }, SettingTextCase { 8, 0.0f, "-24.0dBFS", 0.0f },
+    SettingTextCase { 8, 0.249996f, "-18.0dBFS", 0.249996f },
+    SettingTextCase { 9, 0.5f, "300ms", 0.5f }, SettingTextCase { 9, 0.0f, "53ms", 0.0f }, SettingTextCase { 9, 1.0f, "1697ms", 1.0f },
+    SettingTextCase { 10, 0.5f, "0.5", 0.5f }, SettingTextCase { 10, 0.1f, "0", 0.1f }, SettingTextCase { 10, 0.9f, "1", 0.9f },
+    SettingTextCase { 11, 0.5f, "1.00s", 0.5f }, SettingTextCase { 11, 0.6f, "1.50s", 0.6f }, SettingTextCase { 11, 0.7f, "2.80s", 0.7f },
+    SettingTextCase { 11, 0.8f, "4.00s", 0.8f }, SettingTextCase { 11, 0.9f, "7.00s", 0.9f }, SettingTextCase { 11, 0.0f, "0.10s", 0.0f },
+    SettingTextCase { 11, 1.0f, "10.00s", 1.0f },
+    SettingTextCase { 12, 0.222f, "3", 0.222f }, SettingTextCase { 12, 1.0f, "10", 1.0f }, SettingTextCase { 12, 0.0f, "1", 0.0f },
+    SettingTextCase { 12, 0.999f, "10", 0.999f },
+    SettingTextCase { 13, 1.0f, "0dBFS", 1.0f }, SettingTextCase { 13, 0.0f, "+8VU", 0.0f }, SettingTextCase { 13, 0.333f, "-3dBFS", 0.333f },
+    SettingTextCase { 13, 0.666f, "-1dBFS", 0.666f }, SettingTextCase { 13, 0.999f, "0dBFS", 0.999f },
+    SettingTextCase { 14, 1.0f, " ", 1.0f }, SettingTextCase { 2, 0.5f, " ", 0.5f }, SettingTextCase { 5, 0.5f, " ", 0.5f }));
 
 TEST_F (TarsenTest, DefaultSettingsAndTheirDerivedValues)
 {
