@@ -76,12 +76,23 @@ struct GainSmoother
 
     float next (float target) noexcept
     {
-        const float g = current + (target - current) * coefficient;
+        current = step (current, target);
+        return current;
+    }
+
+    // True when the gain no longer moves toward this target (it has reached
+    // it, or a value the rounding does not leave): every next step returns
+    // the current gain.
+    bool isSettledAt (float target) const noexcept { return step (current, target) == current; }
+
+private:
+    float step (float g, float target) const noexcept
+    {
+        g = g + (target - g) * coefficient;
         // Denormal guard: adding and removing 1e-14 in double precision. It
         // leaves every gain above 1e-6 exactly as it is, so only the small
         // ones take the long way.
-        current = (g > 1.0e-6f || g < -1.0e-6f) ? g : (float) ((double) (float) ((double) g + 1.0e-14) - 1.0e-14);
-        return current;
+        return (g > 1.0e-6f || g < -1.0e-6f) ? g : (float) ((double) (float) ((double) g + 1.0e-14) - 1.0e-14);
     }
 };
 
@@ -230,6 +241,9 @@ struct InputStage
         // Local copies: the compiler cannot keep members in registers across
         // writes to the audio buffer.
         auto g = gain;
+        // A settled gain stays as it is for the whole block: its smoothing
+        // step need not run.
+        const bool settled = g.isSettledAt (targetGain);
         auto dcLeft = dc[0].getRecursion();
         auto dcPair = pairOf (dc[0].getRecursion(), dc[1].getRecursion());
         auto interpLeft = interpolators[0];
@@ -241,7 +255,7 @@ struct InputStage
 
             for (int i = 0; i < count; ++i)
             {
-                const float gi = g.next (targetGain);
+                const float gi = settled ? g.current : g.next (targetGain);
                 float l = left[start + i];
                 float r = stereo ? right[start + i] : 0.0f;
 

@@ -104,11 +104,11 @@ struct PeakHold
     template <typename Level, typename Limit>
     void update (Level value, Limit holdSamples, double decay) noexcept
     {
-        if (raiseOnEqual ? value >= level : value > level)
-        {
-            level = (Value) value;
-            counter = 0;
-        }
+        // A select rather than a branch: a rise comes and goes with the
+        // waveform, which no branch predictor follows.
+        const bool raise = raiseOnEqual ? value >= level : value > level;
+        level = raise ? (Value) value : level;
+        counter = raise ? Counter {} : counter;
 
         // level + (0 - level) x decay, written as level - level x decay: the
         // same result for every level, one step shorter.
@@ -192,7 +192,7 @@ public:
 // every needle's value, hold and over value go into the rings (an over that
 // is complete writes the limit and its counter restarts).
 template <int needles, typename Value, typename Overs, typename Limit>
-inline void writeDelayRings (DisplayDelayRings<needles>& rings, const std::array<Value, (size_t) needles>& needle,
+[[gnu::always_inline]] inline void writeDelayRings (DisplayDelayRings<needles>& rings, const std::array<Value, (size_t) needles>& needle,
                              const std::array<Value, (size_t) needles>& hold, Overs& over, Limit limit) noexcept
 {
     if (! rings.tick())
@@ -210,36 +210,28 @@ struct OverAndRingSettings
     bool lag; // a display delay is set: the rings are written
 };
 
-// The VU meters' pass after their needles: for every metered value, the over
+// The VU meters' step after their needles, for one metered value: the over
 // counting on the rectified levels (compared in single precision when
 // overInSinglePrecision), the peak holds on the needles and the rings.
 template <int needles, bool overInSinglePrecision, typename Hold>
-void countOversHoldAndWriteRings (const std::array<const double*, (size_t) needles>& levels,
-                                  const std::array<const float*, (size_t) needles>& needleValues, int metered,
-                                  std::array<OverCounter<double>, (size_t) needles>& overs,
-                                  std::array<Hold, (size_t) needles>& holds, float holdSamples, double holdDecay,
-                                  const OverAndRingSettings& s, DisplayDelayRings<needles>& rings) noexcept
+[[gnu::always_inline]] inline void countOversHoldAndWriteRings (const std::array<double, (size_t) needles>& level,
+                                                                const std::array<float, (size_t) needles>& needle,
+                                                                std::array<OverCounter<double>, (size_t) needles>& overs,
+                                                                std::array<Hold, (size_t) needles>& holds, float holdSamples,
+                                                                double holdDecay, const OverAndRingSettings& s,
+                                                                DisplayDelayRings<needles>& rings) noexcept
 {
-    for (int j = 0; j < metered; ++j)
+    std::array<float, (size_t) needles> hold;
+
+    for (size_t n = 0; n < (size_t) needles; ++n)
     {
-        std::array<float, (size_t) needles> needle, hold;
-
-        for (size_t n = 0; n < (size_t) needles; ++n)
-        {
-            const double level = levels[n][j];
-            overs[n].update ((overInSinglePrecision ? (double) (float) level : level) >= s.overThreshold, s.overLimit);
-        }
-
-        for (size_t n = 0; n < (size_t) needles; ++n)
-        {
-            needle[n] = needleValues[n][j];
-            holds[n].update (needle[n], holdSamples, holdDecay);
-            hold[n] = holds[n].level;
-        }
-
-        if (s.lag)
-            writeDelayRings (rings, needle, hold, overs, s.overLimit);
+        overs[n].update ((overInSinglePrecision ? (double) (float) level[n] : level[n]) >= s.overThreshold, s.overLimit);
+        holds[n].update (needle[n], holdSamples, holdDecay);
+        hold[n] = holds[n].level;
     }
+
+    if (s.lag)
+        writeDelayRings (rings, needle, hold, overs, s.overLimit);
 }
 
 // The display rule: a rise is shown at once, a fall is interpolated by the

@@ -45,7 +45,7 @@ struct PpmNeedle
     PeakHold<double, int, false, true> hold;
 
     // One metering step with the rectified level v.
-    void step (float v, const PpmCoefficients& c) noexcept
+    [[gnu::always_inline]] void step (float v, const PpmCoefficients& c) noexcept
     {
         const double x = v;
         const double k = x > envelope ? c.attack : c.release;
@@ -64,7 +64,7 @@ struct PpmNeedle
 // One metering step of a PPM meter on the rectified levels v of its needles:
 // the over counting, the ballistics and holds, and the delay rings.
 template <int needles>
-void ppmMeteringStep (const std::array<float, (size_t) needles>& v, std::array<PpmNeedle, (size_t) needles>& ppm,
+[[gnu::always_inline]] inline void ppmMeteringStep (const std::array<float, (size_t) needles>& v, std::array<PpmNeedle, (size_t) needles>& ppm,
                       std::array<OverCounter<double>, (size_t) needles>& overs, const PpmCoefficients& c,
                       const OverAndRingSettings& s, DisplayDelayRings<needles>& rings) noexcept
 {

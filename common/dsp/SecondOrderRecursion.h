@@ -62,10 +62,12 @@ struct SecondOrderRecursion
 using Recursion = SecondOrderRecursion<double>;
 using RecursionPair = SecondOrderRecursion<DoublePair>;
 
+// Two recursions side by side, and back, field by field. Everything inlines,
+// so that a loop can keep the pair in registers.
 namespace detail
 {
     template <typename F>
-    void forEachField (F&& f)
+    [[gnu::always_inline]] inline void forEachField (F&& f)
     {
         f (&Recursion::c1, &RecursionPair::c1);
         f (&Recursion::c2, &RecursionPair::c2);
@@ -82,17 +84,17 @@ namespace detail
     }
 } // namespace detail
 
-inline RecursionPair pairOf (const Recursion& a, const Recursion& b) noexcept
+[[gnu::always_inline]] inline RecursionPair pairOf (const Recursion& a, const Recursion& b) noexcept
 {
     RecursionPair p;
-    detail::forEachField ([&] (auto single, auto pair) { p.*pair = DoublePair { a.*single, b.*single }; });
+    detail::forEachField ([&] (auto single, auto pair) [[gnu::always_inline]] { p.*pair = DoublePair { a.*single, b.*single }; });
     return p;
 }
 
-inline Recursion laneOf (const RecursionPair& p, int lane) noexcept
+[[gnu::always_inline]] inline Recursion laneOf (const RecursionPair& p, int lane) noexcept
 {
     Recursion r;
-    detail::forEachField ([&] (auto single, auto pair) { r.*single = (p.*pair)[lane]; });
+    detail::forEachField ([&] (auto single, auto pair) [[gnu::always_inline]] { r.*single = (p.*pair)[lane]; });
     return r;
 }
 } // namespace zyp::dsp

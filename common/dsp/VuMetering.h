@@ -79,51 +79,55 @@ public:
     template <bool stereo, int factor, typename Levels>
     void run (InputStage& inputStage, const ChannelRouting& routing, int numSamples, const VuBlock& s, Levels&& levels) noexcept
     {
-        // Each chunk of the input stage is followed by short passes (the
-        // needles, then the holds, overs and rings): every pass is a short
-        // loop whose iterations the processor can overlap, instead of one
-        // long chain of dependent steps per sample.
+        // Each chunk of the input stage is followed by one pass of the
+        // needles, holds, over counts and rings: there the needles' and the
+        // holds' chains of dependent steps overlap, while the input stage's
+        // pass keeps its own values in registers.
         constexpr size_t chunk = (size_t) (InputStage::chunk * factor);
         auto localOvers = overs;
         auto localHolds = holds;
+        auto lastNeedle = needleLevel;
 
-        std::array<std::array<double, chunk>, count> level, needleInput;
-        std::array<std::array<float, chunk>, count> needle;
+        std::array<std::array<double, count>, chunk> level;
 
-        const auto rectify = [&] (int j, float a, float b)
+        const auto rectify = [&] (int j, float a, float b) { level[(size_t) j] = levels (a, b); };
+
+        const auto metering = [&] (auto& cursor, auto&& stepNeedles)
         {
-            const std::array<double, count> l = levels (a, b);
-            for (size_t n = 0; n < count; ++n)
+            inputStage.run<stereo, factor> (routing, numSamples, s.targetGain, s.trim, rectify, [&] (int metered)
             {
-                level[n][(size_t) j] = l[n];
-                needleInput[n][(size_t) j] = l[n] * needleInputScale;
-            }
+                for (size_t j = 0; j < (size_t) metered; ++j)
+                {
+                    lastNeedle = stepNeedles (cursor, level[j]);
+                    countOversHoldAndWriteRings<needles, overInSinglePrecision> (level[j], lastNeedle, localOvers, localHolds, s.holdSamples,
+                                                                                 s.holdDecay, s.overAndRings, display.rings);
+                }
+            });
         };
 
         if constexpr (needles == 2)
         {
             auto cursor = NeedleFilterBank::beginPair (*banks[0], *banks[1]);
-            inputStage.run<stereo, factor> (routing, numSamples, s.targetGain, s.trim, rectify, [&] (int metered)
+            metering (cursor, [this] (auto& c, const std::array<double, count>& l)
             {
-                // The two needles side by side, in a loop of their own so
-                // that the recursion stays in registers.
-                NeedleFilterBank::processPairs (*banks[0], *banks[1], cursor, needleInput[0].data(), needleInput[1].data(),
-                                                needle[0].data(), needle[1].data(), metered);
-                holdsOversAndRings (level, needle, metered, localOvers, localHolds, s);
+                std::array<float, count> needle;
+                NeedleFilterBank::processPair (*banks[0], *banks[1], c, l[0] * needleInputScale, l[1] * needleInputScale,
+                                               needle[0], needle[1]);
+                return needle;
             });
             NeedleFilterBank::commitPair (*banks[0], *banks[1], cursor);
         }
         else
         {
             auto cursor = banks[0]->begin();
-            inputStage.run<stereo, factor> (routing, numSamples, s.targetGain, s.trim, rectify, [&] (int metered)
+            metering (cursor, [this] (auto& c, const std::array<double, count>& l)
             {
-                banks[0]->processSamples (cursor, needleInput[0].data(), needle[0].data(), metered);
-                holdsOversAndRings (level, needle, metered, localOvers, localHolds, s);
+                return std::array<float, count> { banks[0]->processSample (c, l[0] * needleInputScale) };
             });
             banks[0]->commit (cursor);
         }
 
+        needleLevel = lastNeedle;
         overs = localOvers;
         holds = localHolds;
     }
@@ -158,22 +162,5 @@ public:
             holds[(size_t) n] = { (float) display.infiniteHold[(size_t) n].get(), 0.0f };
     }
 
-private:
-    template <typename Levels, typename Needles, typename Overs, typename Holds>
-    void holdsOversAndRings (const Levels& level, const Needles& needle, int metered, Overs& localOvers, Holds& localHolds,
-                             const VuBlock& s) noexcept
-    {
-        std::array<const double*, count> levelPointers;
-        std::array<const float*, count> needlePointers;
-        for (size_t n = 0; n < count; ++n)
-        {
-            levelPointers[n] = level[n].data();
-            needlePointers[n] = needle[n].data();
-            needleLevel[n] = needle[n][(size_t) metered - 1];
-        }
-
-        countOversHoldAndWriteRings<needles, overInSinglePrecision> (levelPointers, needlePointers, metered, localOvers, localHolds,
-                                                                     s.holdSamples, s.holdDecay, s.overAndRings, display.rings);
-    }
 };
 } // namespace zyp::dsp

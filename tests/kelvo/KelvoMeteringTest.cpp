@@ -12,18 +12,16 @@ namespace kelvo = zyp::kelvo;
 TEST (KelvoOvers, ThresholdComparedInSinglePrecision)
 {
     namespace dsp = zyp::dsp;
-    const double level = 0.5 - 1.0e-12;
-    const std::array<const double*, 1> levels { &level };
-    const float needle = 0.1f;
-    const std::array<const float*, 1> needles { &needle };
+    const std::array<double, 1> level { 0.5 - 1.0e-12 };
+    const std::array<float, 1> needle { 0.1f };
     std::array<dsp::OverCounter<double>, 1> overs {};
     std::array<dsp::PeakHold<float, float, true>, 1> holds {};
     dsp::DisplayDelayRings<1> rings;
     const dsp::OverAndRingSettings s { 0.5, 3.0, false };
 
-    dsp::countOversHoldAndWriteRings<1, true> (levels, needles, 1, overs, holds, 10.0f, 0.1, s, rings);
+    dsp::countOversHoldAndWriteRings<1, true> (level, needle, overs, holds, 10.0f, 0.1, s, rings);
     EXPECT_EQ (overs[0].count, 1.0);
-    dsp::countOversHoldAndWriteRings<1, false> (levels, needles, 1, overs, holds, 10.0f, 0.1, s, rings);
+    dsp::countOversHoldAndWriteRings<1, false> (level, needle, overs, holds, 10.0f, 0.1, s, rings);
     EXPECT_EQ (overs[0].count, 0.0);
 }
 
