@@ -1,4 +1,5 @@
 #include "TarsenProcessor.h"
+#include "TarsenEditor.h"
 
 #include <cmath>
 #include <mutex>
@@ -147,6 +148,11 @@ void ZypTarsenAudioProcessor::initialiseParameters()
     needleLevel = { restLevel, restLevel };
     for (auto& h : peakHold)
         h = {};
+}
+
+juce::AudioProcessorEditor* ZypTarsenAudioProcessor::createEditor()
+{
+    return new ZypTarsenAudioProcessorEditor (*this);
 }
 
 bool ZypTarsenAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -859,6 +865,25 @@ void ZypTarsenAudioProcessor::resetPeakHold (float fraction) noexcept
 
     peakHold[1] = { (float) infiniteHold[1].get(), 0.0f };
     peakHold[0] = { (float) infiniteHold[0].get(), 0.0f };
+
+    // What the display reads next must start from the restart as well, or
+    // the old maximum would come straight back through it: the fall from the
+    // hold at the start of the block, and with a display delay the hold
+    // entries not yet shown, which become the needle's own from here on.
+    for (int ch = 0; ch < 2; ++ch)
+        holdAtBlockStart[(size_t) ch] = peakHold[(size_t) ch].level;
+
+    if (lagMs.load (std::memory_order_relaxed) > 0)
+    {
+        for (int i = rings.previousIndex();; i = (i + 1) % dsp::DisplayDelayRings<2>::size)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                rings.hold[(size_t) ch][(size_t) i] = rings.needle[(size_t) ch][(size_t) i];
+
+            if (i == rings.writeIndex)
+                break;
+        }
+    }
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 // A host built on JUCE's hosting classes loads the Tarsen VST3 and LV2
 // plug-ins from the build tree and drives them as a DAW would.
 
+#include "HostedTarsen.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,8 @@
 
 namespace
 {
-enum class Format { vst3, lv2 };
-
-std::string formatName (const ::testing::TestParamInfo<Format>& info)
-{
-    return info.param == Format::vst3 ? "VST3" : "LV2";
-}
+using zyp::test::Format;
+using zyp::test::formatName;
 
 class TarsenHostTest : public ::testing::TestWithParam<Format>
 {
@@ -30,17 +27,7 @@ protected:
         previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
-        if (GetParam() == Format::vst3)
-        {
-            format = std::make_unique<juce::VST3PluginFormat>();
-            format->findAllTypesForFile (types, ZYP_TARSEN_VST3);
-        }
-        else
-        {
-            format = std::make_unique<juce::LV2PluginFormat>();
-            format->searchPathsForPlugins (juce::FileSearchPath (juce::File (ZYP_TARSEN_LV2).getParentDirectory().getFullPathName()), true, false);
-            format->findAllTypesForFile (types, ZYP_TARSEN_LV2_URI);
-        }
+        format = zyp::test::findTarsen (GetParam(), types);
     }
 
     void TearDown() override

@@ -9,8 +9,7 @@ TEST_F (TarsenTest, IdentityAndChannelConfigurations)
     EXPECT_EQ (p.getName(), "ZYP TARSEN");
     EXPECT_EQ (p.getInputChannelName (0), "1");
     EXPECT_EQ (p.getOutputChannelName (1), "2");
-    EXPECT_FALSE (p.hasEditor());
-    EXPECT_EQ (p.createEditor(), nullptr);
+    EXPECT_TRUE (p.hasEditor());
     EXPECT_FALSE (p.acceptsMidi());
     EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
 
