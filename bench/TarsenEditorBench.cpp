@@ -5,6 +5,7 @@
 // - the memory an open editor holds ("bytes": heap in use with the editor
 //   open, after its first paint, less the heap in use before).
 
+#include "RepaintRequests.h"
 #include "TarsenEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -26,23 +27,6 @@ void deliverPostedMessages()
     }
 }
 
-// Collects the regions a component asks to repaint, as a window's peer
-// would. The component owns it.
-class RepaintRequests : public juce::CachedComponentImage
-{
-public:
-    juce::RectangleList<int> regions;
-
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return false; }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        regions.add (area);
-        return true;
-    }
-    void releaseResources() override {}
-};
-
 // The window around the editor.
 class Window : public juce::Component
 {
@@ -52,7 +36,7 @@ public:
         setBounds (editor.getLocalBounds());
         addAndMakeVisible (editor);
         setVisible (true);
-        setCachedComponentImage (requests = new RepaintRequests());
+        setCachedComponentImage (requests = new zyp::bench::RepaintRequests());
     }
 
     ~Window() override { removeChildComponent (&editor); }
@@ -71,7 +55,7 @@ public:
 
 private:
     juce::Component& editor;
-    RepaintRequests* requests = nullptr;
+    zyp::bench::RepaintRequests* requests = nullptr;
 };
 
 std::unique_ptr<ZypTarsenAudioProcessorEditor> openEditor (ZypTarsenAudioProcessor& processor)
