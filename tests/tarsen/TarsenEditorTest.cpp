@@ -6,6 +6,7 @@
 #include "TarsenEditorFixture.h"
 
 #include "SettingsStore.h"
+#include "TestSupport.h"
 
 #include <functional>
 #include <future>
@@ -312,6 +313,13 @@ TEST_F (TarsenEditorTest, StateRestoreWithTheEditorOpenSetsSignatureAndSize)
     EXPECT_EQ (editor->getHeight(), 167);
     EXPECT_EQ (back().getHeight(), 167);
     EXPECT_TRUE (front().sizeLook.showPlus);
+
+    // A damaged size: the tall window, with the controls on a plain black page.
+    restore ("Drums", 7);
+    EXPECT_EQ (editor->getHeight(), 205);
+    const auto shot = render (*editor);
+    EXPECT_EQ (shot.getPixelAt (300, 150), juce::Colour (juce::Colours::black)) << "the name plate is not drawn";
+    EXPECT_NE (shot.getPixelAt (10, 150), juce::Colour (juce::Colours::black)) << "the LR/MS switch is drawn";
 }
 
 TEST_F (TarsenEditorTest, TickWithTheCallbackLockHeldElsewhereOnlyFollowsTheSettings)
@@ -633,4 +641,29 @@ TEST_F (TarsenEditorTest, FrontShowsTheFacesAtTheBacklightFrameOverTheModePictur
                 << (msMode ? "MS" : "LR");
         EXPECT_TRUE (sameRows (shot, captions, msMode ? ms : lr, captions));
     }
+}
+
+TEST_F (TarsenEditorTest, HelpButtonKeepsTheManualStoredWhenTheWindowOpened)
+{
+    const juce::String manualPath ("HKEY_CURRENT_USER\\Software\\Zyp-werk\\ZYPSUITE21\\manualpath");
+    const auto first = configFolder().getChildFile ("ZYP Suite manual.pdf");
+    const auto second = configFolder().getChildFile ("other.pdf");
+
+    ASSERT_TRUE (zyp::platform::SettingsStore::setValue (manualPath, first.getFullPathName()));
+    editor.reset();
+    openEditor();
+    EXPECT_EQ (front().manualFile, first);
+
+    // A new value reaches the next window, not this one.
+    ASSERT_TRUE (zyp::platform::SettingsStore::setValue (manualPath, second.getFullPathName()));
+    EXPECT_EQ (front().manualFile, first);
+    editor.reset();
+    openEditor();
+    EXPECT_EQ (front().manualFile, second);
+
+    // No manual: the help button has nothing to open.
+    ASSERT_TRUE (zyp::platform::SettingsStore::setValue (manualPath, ""));
+    editor.reset();
+    openEditor();
+    EXPECT_EQ (front().manualFile, juce::File());
 }
