@@ -2,9 +2,13 @@
 
 namespace zyp
 {
+juce::Image sharedPicture (const char* data, int size)
+{
+    return data != nullptr && size > 0 ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+}
+
 FrameStrip::FrameStrip (const char* data, int size, int frameWidth_, int frameHeight_)
-    : picture (data != nullptr && size > 0 ? juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size))
-                                           : juce::Image()),
+    : picture (sharedPicture (data, size)),
       frameWidth (frameWidth_),
       frameHeight (frameHeight_)
 {
