@@ -1,12 +1,9 @@
 // The Tarsen editor's costs on the message thread:
-// - opening: constructing the editor until its first paint is done, the
-//   first window of the process (every picture to decode) and a window
-//   opened again within seconds (the decoded pictures still shared);
+// - opening: constructing the editor until its first paint is done;
 // - one display tick with both needles moving: the tick itself and painting
 //   every region it asks to repaint, with the hold needles hidden or shown;
 // - the memory an open editor holds ("bytes": heap in use with the editor
-//   open, after its first paint, less the heap in use before), alone and
-//   beside another open editor.
+//   open, after its first paint, less the heap in use before).
 
 #include "RepaintRequests.h"
 #include "TarsenEditor.h"
@@ -69,7 +66,6 @@ std::unique_ptr<ZypTarsenAudioProcessorEditor> openEditor (ZypTarsenAudioProcess
 
 void BM_TarsenEditorOpen (benchmark::State& state)
 {
-    const bool first = state.range (0) == 0;
     ZypTarsenAudioProcessor processor;
     juce::Image image (juce::Image::ARGB, 586, 205, true);
 
@@ -85,12 +81,10 @@ void BM_TarsenEditorOpen (benchmark::State& state)
         state.PauseTiming();
         editor.reset();
         deliverPostedMessages();
-        if (first)
-            juce::ImageCache::releaseUnusedImages();
         state.ResumeTiming();
     }
 }
-BENCHMARK (BM_TarsenEditorOpen)->ArgName ("again")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_TarsenEditorOpen)->Unit (benchmark::kMillisecond);
 
 void BM_TarsenEditorTick (benchmark::State& state)
 {
@@ -140,18 +134,13 @@ BENCHMARK (BM_TarsenEditorTick)->ArgName ("hold")->Arg (0)->Arg (1)->Unit (bench
 
 void BM_TarsenEditorMemory (benchmark::State& state)
 {
-    ZypTarsenAudioProcessor processor, other;
-    std::unique_ptr<ZypTarsenAudioProcessorEditor> otherEditor;
-    if (state.range (0) != 0)
-        otherEditor = openEditor (other);
-
+    ZypTarsenAudioProcessor processor;
     juce::Image image (juce::Image::ARGB, 586, 205, true);
     double bytes = 0.0;
 
     for (auto _ : state)
     {
         deliverPostedMessages();
-        juce::ImageCache::releaseUnusedImages();
         const auto before = ::mallinfo2().uordblks;
         auto editor = openEditor (processor);
         {
@@ -165,5 +154,5 @@ void BM_TarsenEditorMemory (benchmark::State& state)
 
     state.counters["bytes"] = bytes / (double) state.iterations();
 }
-BENCHMARK (BM_TarsenEditorMemory)->ArgName ("besideAnother")->Arg (0)->Arg (1)->Iterations (20)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_TarsenEditorMemory)->Iterations (20)->Unit (benchmark::kMillisecond);
 } // namespace

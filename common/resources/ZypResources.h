@@ -1,8 +1,8 @@
 #pragma once
 
 // The compiled-in pictures of the meters: the complete bytes of each PNG file
-// and their number. The widget kit decodes them (zyp::sharedPicture, one
-// decoded copy shared by all that draw the same picture).
+// and their number. Every owner decodes its own copy with
+// juce::ImageFileFormat::loadFrom (data, size).
 //
 // ZavuVud_typeface is the signature typeface "Zavu Vud": a zlib-compressed
 // juce::CustomTypeface stream, read through a juce::MemoryInputStream.

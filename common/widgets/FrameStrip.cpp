@@ -2,13 +2,9 @@
 
 namespace zyp
 {
-juce::Image sharedPicture (const char* data, int size)
-{
-    return data != nullptr && size > 0 ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
-}
-
 FrameStrip::FrameStrip (const char* data, int size, int frameWidth_, int frameHeight_)
-    : picture (sharedPicture (data, size)),
+    : picture (data != nullptr && size > 0 ? juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size))
+                                           : juce::Image()),
       frameWidth (frameWidth_),
       frameHeight (frameHeight_)
 {

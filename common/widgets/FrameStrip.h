@@ -1,19 +1,13 @@
 #pragma once
 
 // A picture made of equal frames stacked vertically (frame k of height h
-// occupies rows k*h .. k*h + h - 1), decoded from its compiled-in bytes,
+// occupies rows k*h .. k*h + h - 1), decoded once from its compiled-in bytes,
 // and the base of every look that draws its control from such a picture.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace zyp
 {
-// A compiled-in picture, decoded. Its owners only ever draw from it, so every
-// owner of the same picture shares one decoded copy while any of them lives
-// (and for a few seconds after, so that a window opened again finds its
-// pictures ready). A picture that fails to decode is a null image.
-juce::Image sharedPicture (const char* data, int size);
-
 class FrameStrip
 {
 public:

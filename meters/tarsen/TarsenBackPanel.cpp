@@ -66,7 +66,7 @@ const juce::String BackPanel::versionText ("v." ZYP_VERSION_TEXT);
 
 BackPanel::BackPanel (WindowSizeFlag& flag)
     : sizeFlag (flag),
-      background (sharedPicture (res::bmp01002_png, res::bmp01002_pngSize)),
+      background (juce::ImageFileFormat::loadFrom (res::bmp01002_png, static_cast<size_t> (res::bmp01002_pngSize))),
       integrationKnob (1.0),
       referenceKnob (1.0),
       holdTimeKnob (1.0)

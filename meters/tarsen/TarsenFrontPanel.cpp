@@ -8,6 +8,11 @@ namespace zyp::tarsen
 {
 namespace
 {
+juce::Image decode (const char* data, int size)
+{
+    return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
+}
+
 // Both needle meters turn their needles around the same pivot.
 COldVuMeter2 makeNeedleMeter()
 {
@@ -20,8 +25,8 @@ const juce::Colour labelGrey (170, 170, 170);
 
 FrontPanel::FrontPanel (const juce::String& signature, WindowSizeFlag& flag)
     : sizeFlag (flag),
-      lrBackground (sharedPicture (res::zypTARSEN_LR_png, res::zypTARSEN_LR_pngSize)),
-      msBackground (sharedPicture (res::zypTARSEN_MS_png, res::zypTARSEN_MS_pngSize)),
+      lrBackground (decode (res::zypTARSEN_LR_png, res::zypTARSEN_LR_pngSize)),
+      msBackground (decode (res::zypTARSEN_MS_png, res::zypTARSEN_MS_pngSize)),
       faceStrip (res::png01003_png, res::png01003_pngSize, zyp::layout::faceWidth, zyp::layout::faceHeight),
       leftMeter (makeNeedleMeter()),
       rightMeter (makeNeedleMeter()),
@@ -97,7 +102,7 @@ FrontPanel::FrontPanel (const juce::String& signature, WindowSizeFlag& flag)
     manualFile = platform::getManualFile();
 
     signatureBox.setFont (signatureFont());
-    signatureBox.setImage (sharedPicture (res::marker_png, res::marker_pngSize));
+    signatureBox.setImage (decode (res::marker_png, res::marker_pngSize));
     signatureBox.setText (signature);
 }
 

@@ -641,11 +641,6 @@ TEST_F (TarsenEditorTest, FrontShowsTheFacesAtTheBacklightFrameOverTheModePictur
                 << (msMode ? "MS" : "LR");
         EXPECT_TRUE (sameRows (shot, captions, msMode ? ms : lr, captions));
     }
-
-    // The page draws the faces into a picture of its own: the pictures it
-    // shares with every other window stay as they were decoded.
-    EXPECT_TRUE (sameImages (zyp::sharedPicture (zyp::res::zypTARSEN_LR_png, zyp::res::zypTARSEN_LR_pngSize), lr));
-    EXPECT_TRUE (sameImages (zyp::sharedPicture (zyp::res::zypTARSEN_MS_png, zyp::res::zypTARSEN_MS_pngSize), ms));
 }
 
 TEST_F (TarsenEditorTest, HelpButtonKeepsTheManualStoredWhenTheWindowOpened)
