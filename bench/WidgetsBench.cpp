@@ -3,6 +3,7 @@
 // toolkit do it 50 times a second in every open window.
 
 #include "COldVuMeter2.h"
+#include "RepaintRequests.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,22 +12,6 @@
 
 namespace
 {
-// Collects what the meter asks to repaint, as the window would.
-class RegionCollector : public juce::CachedComponentImage
-{
-public:
-    juce::RectangleList<int> regions;
-
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return false; }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        regions.add (area);
-        return false;
-    }
-    void releaseResources() override {}
-};
-
 void BM_VuMeterTick (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -34,7 +19,7 @@ void BM_VuMeterTick (benchmark::State& state)
     zyp::COldVuMeter2 meter (128.0f, 155.0f, 3.0f, 134.0f, 121.0f, 134.0f);
     meter.setBounds (0, 0, 250, 116);
     meter.setVisible (true);
-    auto* collector = new RegionCollector();
+    auto* collector = new zyp::bench::RepaintRequests();
     meter.setCachedComponentImage (collector); // the meter owns it
 
     juce::Image window (juce::Image::ARGB, 250, 116, true);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the release build
-# (unit tests and the plug-in host test), then the sanitizer builds:
+# (unit tests, the plug-in host test and the window tests, which start their
+# own X server), then the sanitizer builds:
 # AddressSanitizer with UndefinedBehaviorSanitizer for the unit tests, and
 # ThreadSanitizer for the engine tests (which run the engine with an audio,
 # a host, a display and a message thread at once).

@@ -97,6 +97,30 @@ public:
         return displayedHold[(size_t) n] = shown;
     }
 
+    // After a restart of the holds (the new hold levels given): what the
+    // display reads next must start from the restart as well, or the old
+    // maximum would come straight back through it: the fall from the hold at
+    // the start of the block, and with a display delay the hold entries not
+    // yet shown, which become the needles' own from here on.
+    template <typename Level>
+    void holdsRestarted (const std::array<Level, (size_t) needles>& holds, int lagMs) noexcept
+    {
+        for (size_t n = 0; n < (size_t) needles; ++n)
+            holdAtBlockStart[n] = (float) holds[n];
+
+        if (lagMs > 0)
+        {
+            for (int i = rings.previousIndex();; i = (i + 1) % DisplayDelayRings<needles>::size)
+            {
+                for (size_t n = 0; n < (size_t) needles; ++n)
+                    rings.hold[n][(size_t) i] = rings.needle[n][(size_t) i];
+
+                if (i == rings.writeIndex)
+                    break;
+            }
+        }
+    }
+
     // The over value to show: the ring entry while a delay is set, else the
     // live counter.
     double overCount (int n, int lagMs, double live) const noexcept

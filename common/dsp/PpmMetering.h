@@ -60,9 +60,9 @@ public:
     }
 
     // The start of a block (a restart asked for meanwhile first).
-    void startBlock() noexcept
+    void startBlock (int lagMs) noexcept
     {
-        applyPendingHoldRestart();
+        applyPendingHoldRestart (lagMs);
         for (size_t n = 0; n < count; ++n)
             display.startBlock ((int) n, needles[n].envelope, needles[n].hold.level);
     }
@@ -90,23 +90,27 @@ public:
     //==============================================================================
     // Holds, counters and the Infinity maxima restart at the envelopes:
     // at once when the callback lock is free, else at the next block.
-    void requestHoldRestart (const juce::CriticalSection& callbackLock)
+    void requestHoldRestart (const juce::CriticalSection& callbackLock, int lagMs)
     {
         restartPending.store (true);
 
         const juce::ScopedTryLock sl (callbackLock);
         if (sl.isLocked())
-            applyPendingHoldRestart();
+            applyPendingHoldRestart (lagMs);
     }
 
     // Callback lock held.
-    void restartHolds() noexcept
+    void restartHolds (int lagMs) noexcept
     {
+        std::array<double, count> restarted;
         for (size_t n = 0; n < count; ++n)
         {
             needles[n].restartHold();
             display.infiniteHold[n].set (needles[n].envelope);
+            restarted[n] = needles[n].hold.level;
         }
+
+        display.holdsRestarted (restarted, lagMs);
     }
 
     //==============================================================================
@@ -117,7 +121,7 @@ public:
 
     float hold (int n, float fraction, int lagMs, bool infinity) noexcept
     {
-        applyPendingHoldRestart();
+        applyPendingHoldRestart (lagMs);
         return display.hold (n, fraction, lagMs, needles[(size_t) n].hold.level, infinity);
     }
 
@@ -125,10 +129,10 @@ public:
     void setOverCount (int n, int lagMs, double value) noexcept { display.setOverCount (n, lagMs, value, overs[(size_t) n].count); }
 
 private:
-    void applyPendingHoldRestart() noexcept
+    void applyPendingHoldRestart (int lagMs) noexcept
     {
         if (restartPending.exchange (false))
-            restartHolds();
+            restartHolds (lagMs);
     }
 
     std::atomic<bool> restartPending { false };

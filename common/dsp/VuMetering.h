@@ -158,8 +158,14 @@ public:
                 infinite.set (level (n, fraction, lagMs));
         }
 
+        std::array<float, count> restarted;
         for (int n = needles - 1; n >= 0; --n)
+        {
             holds[(size_t) n] = { (float) display.infiniteHold[(size_t) n].get(), 0.0f };
+            restarted[(size_t) n] = holds[(size_t) n].level;
+        }
+
+        display.holdsRestarted (restarted, lagMs);
     }
 
 };

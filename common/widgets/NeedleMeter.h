@@ -29,6 +29,7 @@ public:
 
     float getLevel() const noexcept { return level; }
     float getHold() const noexcept { return hold; }
+    float getLedState() const noexcept { return ledState; }
 
     // Repaint regions for a needle moving from one value to another: both
     // values below 0.5, both at or above 1.1, both in between, or anything else.

@@ -87,7 +87,7 @@ void ZypDravikAudioProcessor::setParameter (int index, float value)
 
     // Any mode but Infinity restarts the holds at the envelopes.
     if (index == holdParameter && parameters.getHoldMode() != 1.0f)
-        ppm.requestHoldRestart (getCallbackLock());
+        ppm.requestHoldRestart (getCallbackLock(), parameters.getLagMs());
 
     editorNotifier.parameterChanged (index, value);
 }
@@ -155,7 +155,7 @@ void ZypDravikAudioProcessor::updateRateDependentStateLocked()
 //==============================================================================
 void ZypDravikAudioProcessor::resetPeakHold() noexcept
 {
-    ppm.restartHolds();
+    ppm.restartHolds (parameters.getLagMs());
 }
 
 void ZypDravikAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -166,7 +166,7 @@ void ZypDravikAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     const int numSamples = buffer.getNumSamples();
     const auto routing = beginBlock (buffer);
-    ppm.startBlock();
+    ppm.startBlock (parameters.getLagMs());
 
     if (! routing.hasInput() || numSamples == 0)
         return;

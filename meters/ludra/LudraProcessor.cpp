@@ -33,7 +33,7 @@ ZypLudraAudioProcessor::ZypLudraAudioProcessor()
         setMeterSetting (index, dsp::settingOrFallback (readMeterSetting (index), settingFallback (index)));
 
     parameters.reset();
-    ppm.restartHolds();
+    ppm.restartHolds (0);
     setSignature ("M Track");
     inputStage.gain.coefficient = 0.0005f;
 
@@ -50,7 +50,7 @@ void ZypLudraAudioProcessor::setParameter (int index, float value)
 
     // Any mode but Infinity restarts the hold at the envelope.
     if (index == holdParameter && parameters.getHoldMode() != 1.0f)
-        ppm.requestHoldRestart (getCallbackLock());
+        ppm.requestHoldRestart (getCallbackLock(), parameters.getLagMs());
 
     editorNotifier.parameterChanged (index, value);
 }
@@ -119,7 +119,7 @@ void ZypLudraAudioProcessor::updateRateDependentStateLocked()
 //==============================================================================
 void ZypLudraAudioProcessor::resetPeakHold() noexcept
 {
-    ppm.restartHolds();
+    ppm.restartHolds (parameters.getLagMs());
 }
 
 void ZypLudraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -130,7 +130,7 @@ void ZypLudraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     const int numSamples = buffer.getNumSamples();
     const auto routing = beginBlock (buffer);
-    ppm.startBlock();
+    ppm.startBlock (parameters.getLagMs());
 
     if (! routing.hasInput() || numSamples == 0)
         return;

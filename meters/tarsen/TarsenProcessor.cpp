@@ -1,4 +1,5 @@
 #include "TarsenProcessor.h"
+#include "TarsenEditor.h"
 
 #include "SettingRules.h"
 
@@ -85,6 +86,11 @@ void ZypTarsenAudioProcessor::initialiseParameters()
     vu.display.infiniteHold[1].set (0.0);
     inputStage.gain.current = 1.0f;
     inputStage.gain.coefficient = 0.0005f;
+}
+
+juce::AudioProcessorEditor* ZypTarsenAudioProcessor::createEditor()
+{
+    return new ZypTarsenAudioProcessorEditor (*this);
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 // A host built on JUCE's hosting classes loads every meter's VST3 and LV2
 // plug-in from the build tree and drives it as a DAW would.
 
+#include "HostedTarsen.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 
 namespace
 {
-enum class Format { vst3, lv2 };
+using zyp::test::Format;
 
 // What the host must find of each meter.
 struct Meter
@@ -62,17 +63,7 @@ protected:
         previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
         ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
-        if (isVst3())
-        {
-            format = std::make_unique<juce::VST3PluginFormat>();
-            format->findAllTypesForFile (types, meter().vst3);
-        }
-        else
-        {
-            format = std::make_unique<juce::LV2PluginFormat>();
-            format->searchPathsForPlugins (juce::FileSearchPath (juce::File (meter().lv2).getParentDirectory().getFullPathName()), true, false);
-            format->findAllTypesForFile (types, meter().lv2Uri);
-        }
+        format = zyp::test::findPlugin (std::get<1> (GetParam()), meter().vst3, meter().lv2, meter().lv2Uri, types);
     }
 
     void TearDown() override

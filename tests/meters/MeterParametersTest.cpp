@@ -18,8 +18,11 @@ TYPED_TEST (MeterParameters, IdentityAndChannelConfigurations)
     EXPECT_EQ (p.getName(), Traits::name);
     EXPECT_EQ (p.getInputChannelName (0), "1");
     EXPECT_EQ (p.getOutputChannelName (1), "2");
-    EXPECT_FALSE (p.hasEditor());
-    EXPECT_EQ (p.createEditor(), nullptr);
+    EXPECT_EQ (p.hasEditor(), Traits::hasEditor);
+    if (! Traits::hasEditor)
+    {
+        EXPECT_EQ (p.createEditor(), nullptr);
+    }
     EXPECT_FALSE (p.acceptsMidi());
     EXPECT_FALSE (p.producesMidi());
     EXPECT_EQ (p.getTailLengthSeconds(), 0.0);

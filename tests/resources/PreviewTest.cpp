@@ -4,6 +4,7 @@
 
 #include "NeedleLaw.h"
 #include "PictureProbe.h"
+#include "SignatureFont.h"
 #include "TrimScale.h"
 
 #include "dravik/DravikLayout.h"
@@ -77,15 +78,6 @@ struct FrontControls
     Box hold, trim, trimLabel, active, help, size, latency, signature;
     const Box* lrms;
 };
-
-juce::Font signatureFont()
-{
-    juce::MemoryInputStream stream (res::ZavuVud_typeface, static_cast<size_t> (res::ZavuVud_typefaceSize), false);
-    juce::Font font (juce::Typeface::Ptr (new juce::CustomTypeface (stream)));
-    font.setHeight (44.0f);
-    font.setHorizontalScale (1.2f);
-    return font;
-}
 
 void controls (juce::Graphics& g, const FrontControls& c, const juce::String& signature)
 {

@@ -3,6 +3,7 @@
 // which JUCE reads back into a font of the expected widths.
 
 #include "PictureProbe.h"
+#include "SignatureFont.h"
 #include "ZypResources.h"
 
 #include <gtest/gtest.h>
@@ -102,17 +103,6 @@ Coverage expectedCoverage (int code)
     if ((code >= 0x09 && code <= 0x0d) || code == 0x20 || code == 0xa0)
         return Coverage::advanceOnly;
     return Coverage::none;
-}
-
-juce::Font signatureFont()
-{
-    // As the front pages build it.
-    juce::MemoryInputStream stream (res::ZavuVud_typeface, static_cast<size_t> (res::ZavuVud_typefaceSize), false);
-    juce::Typeface::Ptr typeface (new juce::CustomTypeface (stream));
-    juce::Font font (typeface);
-    font.setHeight (44.0f);
-    font.setHorizontalScale (1.2f);
-    return font;
 }
 
 TEST (SignatureTypeface, IsAZlibStreamWithTheDefaultHeader)

@@ -63,6 +63,7 @@ struct MeterTraits<ZypTarsenAudioProcessor>
 {
     using P = ZypTarsenAudioProcessor;
     static constexpr const char* name = "ZYP TARSEN";
+    static constexpr bool hasEditor = true;
     static constexpr const char* stateTag = "ZYPTARSENsettings";
     static constexpr const char* signature = "Master Track";
     static constexpr const char* otherText = " ";
@@ -112,6 +113,7 @@ struct MeterTraits<ZypDravikAudioProcessor>
 {
     using P = ZypDravikAudioProcessor;
     static constexpr const char* name = "ZYP DRAVIK";
+    static constexpr bool hasEditor = false;
     static constexpr const char* stateTag = "ZYPDRAVIKsettings";
     static constexpr const char* signature = "Master Track";
     static constexpr const char* otherText = "";
@@ -164,6 +166,7 @@ struct MeterTraits<ZypKelvoAudioProcessor>
 {
     using P = ZypKelvoAudioProcessor;
     static constexpr const char* name = "ZYP KELVO";
+    static constexpr bool hasEditor = false;
     static constexpr const char* stateTag = "ZYPKELVOsettings";
     static constexpr const char* signature = "M Track";
     static constexpr const char* otherText = " ";
@@ -212,6 +215,7 @@ struct MeterTraits<ZypLudraAudioProcessor>
 {
     using P = ZypLudraAudioProcessor;
     static constexpr const char* name = "ZYP LUDRA";
+    static constexpr bool hasEditor = false;
     static constexpr const char* stateTag = "ZYPLUDRAsettings";
     static constexpr const char* signature = "M Track";
     static constexpr const char* otherText = "";

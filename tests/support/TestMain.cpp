@@ -46,6 +46,11 @@ juce::File configFolder()
 
 int main (int argc, char** argv)
 {
+    // No test talks to an X server unless it starts one of its own and names
+    // it in DISPLAY (JUCE would otherwise try ":0", whatever runs there, such
+    // as the private server of a window test running alongside).
+    ::setenv ("DISPLAY", ":", 1);
+
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new PrivateConfigFolder());
     ::testing::GTEST_FLAG (death_test_style) = "threadsafe";

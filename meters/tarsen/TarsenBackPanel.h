@@ -1,0 +1,77 @@
+#pragma once
+
+// The settings page on the back of the full VU meter: knobs and switches for
+// the meter settings (needle type, mid attenuation, reference level,
+// integration time, backlight, hold time, over count, over reference,
+// oversampling), the reference, integration and hold times as text, and the
+// version. The page only posts commands to its parent, the editor; a click on
+// the page between the controls saves the settings and turns the meter round.
+// Message thread only.
+
+#include "TarsenPages.h"
+
+#include "ButtonLooks.h"
+#include "SliderLooks.h"
+#include "ZYPSlider.h"
+
+namespace zyp::tarsen
+{
+class BackPanel : public juce::Component,
+                  private juce::Slider::Listener,
+                  private juce::Button::Listener
+{
+public:
+    // sizeFlag must outlive the page.
+    explicit BackPanel (WindowSizeFlag& sizeFlag);
+    ~BackPanel() override;
+
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+
+    // The three setting texts the page writes under their knobs.
+    enum class Text
+    {
+        reference,
+        integration,
+        holdTime
+    };
+
+    const juce::String& getText (Text) const noexcept;
+    // Stores the text and repaints its place.
+    void setText (Text, const juce::String&);
+
+    static const juce::String versionText;
+
+    // The looks, declared before the controls so that they outlive them. One
+    // look serves both the integration and the hold-time knob.
+    SliderBackLitLook backlightLook;
+    SliderUniLook uniLook;
+    SliderRefLook referenceLook;
+    ButtonTypeTagLook typeLook;
+    ButtonOverLook overSamplingLook;
+    SliderMidAttenLook midAttenLook;
+    SliderRefLedLook overReferenceLook;
+    SliderOverLedLook overCountLook;
+
+private:
+    WindowSizeFlag& sizeFlag;
+    const juce::Image background;
+    juce::String referenceText, integrationText, holdTimeText;
+
+public:
+    // The controls, in the order they are added.
+    juce::Slider backlightKnob;
+    ZYPSlider integrationKnob, referenceKnob;
+    juce::ToggleButton typeSwitch, overSamplingSwitch;
+    juce::Slider midAttenSwitch;
+    ZYPSlider holdTimeKnob;
+    juce::Slider overReferenceKnob, overCountKnob;
+
+private:
+    juce::String& textFor (Text) noexcept;
+    void sliderValueChanged (juce::Slider*) override;
+    void buttonClicked (juce::Button*) override;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BackPanel)
+};
+} // namespace zyp::tarsen

@@ -1,0 +1,289 @@
+#include "XServer.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace zyp::test
+{
+namespace
+{
+::Display* asDisplay (void* p) { return static_cast<::Display*> (p); }
+
+juce::String findOnPath (const juce::String& program)
+{
+    if (program.containsChar ('/'))
+        return program;
+
+    juce::StringArray folders;
+    folders.addTokens (juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin"), ":", "");
+    for (const auto& folder : folders)
+    {
+        const juce::File candidate (folder + "/" + program);
+        if (candidate.existsAsFile() && candidate.hasReadAccess())
+            return candidate.getFullPathName();
+    }
+    return {};
+}
+
+bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+    return true;
+}
+
+// The display number Xvfb writes to its -displayfd pipe when it is ready.
+juce::String readDisplayNumber (int fd)
+{
+    juce::String number;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        pollfd p { fd, POLLIN, 0 };
+        if (::poll (&p, 1, 100) <= 0)
+            continue;
+
+        char c = 0;
+        if (::read (fd, &c, 1) != 1)
+            break;
+        if (c == '\n')
+            return number;
+        number << juce::String::charToString (c);
+    }
+    return {};
+}
+} // namespace
+
+pid_t startChild (const juce::StringArray& arguments, const juce::File& log, int keepOpenFd)
+{
+    const auto program = findOnPath (arguments[0]);
+    if (program.isEmpty())
+        return 0;
+
+    // Everything the child needs is prepared before fork: after it, only
+    // calls that are safe in a copy of a threaded process are made.
+    std::vector<std::string> strings;
+    for (const auto& a : arguments)
+        strings.push_back (a.toStdString());
+    std::vector<char*> argv;
+    for (auto& s : strings)
+        argv.push_back (s.data());
+    argv.push_back (nullptr);
+    const std::string path = program.toStdString();
+    const std::string logPath = log.getFullPathName().toStdString();
+    const pid_t parent = ::getpid();
+
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid < 0 ? 0 : pid;
+
+    ::prctl (PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent)
+        ::_exit (1);
+
+    const int out = ::open (logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    const int in = ::open ("/dev/null", O_RDONLY);
+    if (out >= 0)
+    {
+        ::dup2 (out, 1);
+        ::dup2 (out, 2);
+    }
+    if (in >= 0)
+        ::dup2 (in, 0);
+
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != keepOpenFd)
+            ::close (fd);
+
+    ::execv (path.c_str(), argv.data());
+    ::_exit (127);
+}
+
+void stopChild (pid_t pid)
+{
+    if (pid <= 0)
+        return;
+
+    ::kill (pid, SIGTERM);
+    int status = 0;
+    if (! waitFor ([&] { return ::waitpid (pid, &status, WNOHANG) != 0; }, std::chrono::seconds (5)))
+    {
+        ::kill (pid, SIGKILL);
+        ::waitpid (pid, &status, 0);
+    }
+}
+
+XServer::XServer (const juce::File& logFolder)
+{
+    int fds[2] = { -1, -1 };
+    if (::pipe (fds) != 0)
+        return;
+    ::fcntl (fds[0], F_SETFD, FD_CLOEXEC);
+
+    xvfb = startChild ({ "Xvfb", "-displayfd", juce::String (fds[1]), "-screen", "0", "1280x800x24",
+                         "-nolisten", "tcp" },
+                       logFolder.getChildFile ("xvfb.log"), fds[1]);
+    ::close (fds[1]);
+
+    const auto number = xvfb != 0 ? readDisplayNumber (fds[0]) : juce::String();
+    ::close (fds[0]);
+    if (number.isEmpty())
+        return;
+
+    displayName = ":" + number;
+    ::setenv ("DISPLAY", displayName.toRawUTF8(), 1);
+
+    connection = ::XOpenDisplay (displayName.toRawUTF8());
+    if (connection == nullptr)
+        return;
+
+    windowManager = startChild ({ "openbox", "--sm-disable" }, logFolder.getChildFile ("openbox.log"));
+
+    // The window manager announces itself on the root window.
+    auto* d = asDisplay (connection);
+    const Atom check = ::XInternAtom (d, "_NET_SUPPORTING_WM_CHECK", False);
+    waitFor ([&]
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool found = ::XGetWindowProperty (d, DefaultRootWindow (d), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                                 &count, &after, &data) == Success && count == 1;
+        if (data != nullptr)
+            ::XFree (data);
+        return found;
+    }, std::chrono::seconds (20));
+}
+
+XServer::~XServer()
+{
+    if (connection != nullptr)
+        ::XCloseDisplay (asDisplay (connection));
+
+    stopChild (windowManager);
+    stopChild (xvfb);
+}
+
+juce::Image XServer::snapshot (juce::Rectangle<int> area) const
+{
+    juce::Image image (juce::Image::RGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
+    if (connection == nullptr)
+        return image;
+
+    auto* d = asDisplay (connection);
+    ::XSync (d, False);
+    auto* x = ::XGetImage (d, DefaultRootWindow (d), area.getX(), area.getY(), (unsigned) area.getWidth(),
+                           (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+    if (x == nullptr)
+        return image;
+
+    const auto channel = [] (unsigned long pixel, unsigned long mask)
+    {
+        int shift = 0;
+        while (mask != 0 && (mask & 1) == 0)
+        {
+            mask >>= 1;
+            ++shift;
+        }
+        return (juce::uint8) (((pixel >> shift) & mask) * 255 / (mask == 0 ? 1 : mask));
+    };
+
+    for (int py = 0; py < area.getHeight(); ++py)
+        for (int px = 0; px < area.getWidth(); ++px)
+        {
+            const auto p = XGetPixel (x, px, py);
+            image.setPixelAt (px, py, juce::Colour (channel (p, x->red_mask), channel (p, x->green_mask), channel (p, x->blue_mask)));
+        }
+
+    XDestroyImage (x);
+    return image;
+}
+
+void XServer::click (juce::Point<int> where) const
+{
+    if (connection == nullptr)
+        return;
+
+    auto* d = asDisplay (connection);
+    ::XTestFakeMotionEvent (d, -1, where.x, where.y, CurrentTime);
+    ::XSync (d, False);
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    ::XTestFakeButtonEvent (d, 1, True, CurrentTime);
+    ::XSync (d, False);
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    ::XTestFakeButtonEvent (d, 1, False, CurrentTime);
+    ::XSync (d, False);
+}
+
+std::optional<juce::Rectangle<int>> XServer::findWindow (const juce::String& title) const
+{
+    if (connection == nullptr)
+        return std::nullopt;
+
+    auto* d = asDisplay (connection);
+    const ::Window root = DefaultRootWindow (d);
+    std::vector<::Window> todo { root };
+
+    while (! todo.empty())
+    {
+        const ::Window w = todo.back();
+        todo.pop_back();
+
+        if (w != root)
+        {
+            // JUCE writes WM_NAME as UTF8_STRING, which XFetchName does not read.
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* name = nullptr;
+            bool match = false;
+            if (::XGetWindowProperty (d, w, XA_WM_NAME, 0, 256, False, AnyPropertyType, &type, &format, &count, &after, &name) == Success
+                && name != nullptr)
+                match = format == 8 && title == juce::String::fromUTF8 (reinterpret_cast<const char*> (name), (int) count);
+            if (name != nullptr)
+                ::XFree (name);
+
+            XWindowAttributes attributes;
+            if (match && ::XGetWindowAttributes (d, w, &attributes) != 0 && attributes.map_state == IsViewable)
+            {
+                int x = 0, y = 0;
+                ::Window child = 0;
+                ::XTranslateCoordinates (d, w, root, 0, 0, &x, &y, &child);
+                return juce::Rectangle<int> (x, y, attributes.width, attributes.height);
+            }
+        }
+
+        ::Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (::XQueryTree (d, w, &rootReturn, &parent, &children, &count) != 0)
+        {
+            for (unsigned int i = 0; i < count; ++i)
+                todo.push_back (children[i]);
+            if (children != nullptr)
+                ::XFree (children);
+        }
+    }
+
+    return std::nullopt;
+}
+} // namespace zyp::test

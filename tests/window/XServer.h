@@ -1,0 +1,52 @@
+#pragma once
+
+// A private X server for the tests that open real windows: Xvfb with the
+// openbox window manager. Xvfb picks a free display number itself, so test
+// processes running side by side never meet. DISPLAY names the server from
+// construction on, so it must exist before anything in the process talks to
+// X. Both programs end with the test process (they are told to when their
+// parent dies), so nothing outlives a test, even one that is killed.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <optional>
+#include <sys/types.h>
+
+namespace zyp::test
+{
+class XServer
+{
+public:
+    // logFolder receives the programs' output.
+    explicit XServer (const juce::File& logFolder);
+    ~XServer();
+
+    bool isRunning() const noexcept { return connection != nullptr; }
+    const juce::String& getDisplayName() const noexcept { return displayName; }
+
+    // What the screen shows in an area (screen coordinates).
+    juce::Image snapshot (juce::Rectangle<int> area) const;
+
+    // A left click at a point of the screen, through the XTEST extension: the
+    // server delivers it to whatever window lies there, as for a real mouse.
+    void click (juce::Point<int> where) const;
+
+    // The screen area of a shown top-level window with the given title.
+    std::optional<juce::Rectangle<int>> findWindow (const juce::String& title) const;
+
+private:
+    pid_t xvfb = 0, windowManager = 0;
+    juce::String displayName;
+    void* connection = nullptr; // our own Xlib connection, for snapshots and input
+
+    JUCE_DECLARE_NON_COPYABLE (XServer)
+};
+
+// Starts a program with the given arguments (the first names it, searched on
+// PATH), its output appended to a log file, ended by SIGTERM when this
+// process ends. Returns its process id, or 0 when it could not be started.
+pid_t startChild (const juce::StringArray& arguments, const juce::File& log, int keepOpenFd = -1);
+
+// Ends a child started with startChild: SIGTERM, then SIGKILL after a while.
+void stopChild (pid_t pid);
+} // namespace zyp::test
