@@ -8,6 +8,7 @@
 
 #include "MeteringParts.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -48,8 +49,15 @@ struct PpmNeedle
     [[gnu::always_inline]] void step (float v, const PpmCoefficients& c) noexcept
     {
         const double x = v;
-        const double k = x > envelope ? c.attack : c.release;
-        envelope = denormalGuard (envelope + (x - envelope) * k);
+        const double d = x - envelope;
+        // d x (x > envelope ? attack : release). While the attack is at least
+        // the release (as every setting makes it), that is the larger of the
+        // two products: a rise (d > 0) rounds to the larger one with the
+        // attack, a fall with the release, and a NaN stays a NaN. So the
+        // comparison stays off the envelope's chain of dependent steps.
+        const double change = c.attack >= c.release ? std::max (d * c.release, d * c.attack)
+                                                    : d * (x > envelope ? c.attack : c.release);
+        envelope = denormalGuard (envelope + change);
         hold.update (envelope, c.holdSamples, c.release);
     }
 
