@@ -14,8 +14,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <memory>
+#include <vector>
 
 namespace zyp
 {
@@ -65,16 +65,15 @@ private:
 
 // Publishes one forwarding parameter object per entry of a meter's table,
 // in its order, and returns them by index.
-template <typename Processor, size_t count>
-std::array<ForwardingParameter<Processor>*, count> addForwardingParameters (Processor& processor,
-                                                                            const HostParameterInfo (&infos)[count])
+template <typename Processor>
+std::vector<ForwardingParameter<Processor>*> addForwardingParameters (Processor& processor, const HostParameterInfo* infos, int count)
 {
-    std::array<ForwardingParameter<Processor>*, count> added {};
+    std::vector<ForwardingParameter<Processor>*> added;
 
-    for (size_t i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i)
     {
-        auto param = std::make_unique<ForwardingParameter<Processor>> (processor, (int) i, infos[i].id, infos[i].name);
-        added[i] = param.get();
+        auto param = std::make_unique<ForwardingParameter<Processor>> (processor, i, infos[i].id, infos[i].name);
+        added.push_back (param.get());
         processor.addParameter (param.release());
     }
 

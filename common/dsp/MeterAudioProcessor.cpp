@@ -8,15 +8,9 @@ MeterAudioProcessor::MeterAudioProcessor (const MeterDescription& descriptionToU
     : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
                                        .withOutput ("Output", juce::AudioChannelSet::stereo())),
       parameters (descriptionToUse.holdRounding),
-      meter (descriptionToUse)
+      meter (descriptionToUse),
+      hostParameters (addForwardingParameters (*this, meter.parameters, meter.numParameters))
 {
-    for (int i = 0; i < meter.numParameters; ++i)
-    {
-        const auto& info = meter.parameters[i];
-        auto param = std::make_unique<ForwardingParameter<MeterAudioProcessor>> (*this, i, info.id, info.name);
-        hostParameters.push_back (param.get());
-        addParameter (param.release());
-    }
 }
 
 bool MeterAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -267,26 +267,44 @@ inline double displayFraction (double nowSeconds, double blockTime, double block
 }
 
 // The Infinity hold mode: the highest displayed hold since the last clear.
-// Cleared from any thread (a parameter change), applied by the display.
-struct InfinityHold
+// Cleared from any thread (a parameter change), applied and restarted by the
+// display. Every change is one compare-and-swap, so a clear from another
+// thread is never overwritten by a value read before it. (Atomic is
+// std::atomic<double> but for tests that step in between.)
+template <typename Atomic>
+struct BasicInfinityHold
 {
     static constexpr double cleared = -0.05;
 
-    std::atomic<double> value { cleared };
+    Atomic value { cleared };
 
     double get() const noexcept { return value.load (std::memory_order_relaxed); }
     void set (double v) noexcept { value.store (v, std::memory_order_relaxed); }
     void clear() noexcept { set (cleared); }
 
+    // The maximum of the displayed hold and the value kept, which is shown.
     float apply (float displayedHold) noexcept
     {
-        if (displayedHold > get())
-        {
-            set (displayedHold);
-            return displayedHold;
-        }
+        double current = get();
+        while (displayedHold > current)
+            if (value.compare_exchange_weak (current, (double) displayedHold, std::memory_order_relaxed))
+                return displayedHold;
 
-        return (float) get();
+        return (float) current;
+    }
+
+    // A maximum that is not cleared restarts at v; a cleared one stays
+    // cleared. False when it was cleared.
+    bool restartAt (double v) noexcept
+    {
+        double current = get();
+        while (current != cleared)
+            if (value.compare_exchange_weak (current, v, std::memory_order_relaxed))
+                return true;
+
+        return false;
     }
 };
+
+using InfinityHold = BasicInfinityHold<std::atomic<double>>;
 } // namespace zyp::dsp

@@ -1,8 +1,7 @@
 #pragma once
 
 // Rules the meter settings share: the replacements of the hold-time steps
-// (and of the PPM return-time steps) by the times the scales print, and the
-// fallback of a stored value that is out of range.
+// (and of the PPM return-time steps) by the times the scales print.
 
 #include <cstddef>
 
@@ -29,10 +28,4 @@ constexpr float holdStepSnaps[][2] = {
 };
 
 constexpr float snapHoldStep (float x) noexcept { return snapStep (x, holdStepSnaps); }
-
-// A stored setting outside 0..1, or not a number, takes its fallback.
-constexpr float settingOrFallback (float v, float fallback) noexcept
-{
-    return (v >= 0.0f && v <= 1.0f) ? v : fallback;
-}
 } // namespace zyp::dsp

@@ -155,7 +155,7 @@ public:
         {
             auto& infinite = display.infiniteHold[(size_t) n];
             if (infinite.get() != InfinityHold::cleared)
-                infinite.set (level (n, fraction, lagMs));
+                infinite.restartAt (level (n, fraction, lagMs));
         }
 
         std::array<float, count> restarted;

@@ -4,17 +4,25 @@ namespace zyp::platform
 {
 SettingValue SettingsKey::value (int index) const noexcept
 {
-    for (int i = 0; i < numValues; ++i)
-        if (values[i].index == index)
-            return values[i];
+    const int k = keyIndex (index);
+    if (k >= 0)
+        for (int i = 0; i < numValues; ++i)
+            if (values[i].index == k)
+                return values[i];
 
     return { index, "", "", 0.0f };
 }
 
 float SettingsKey::read (int index) const
 {
+    return readFrom (SettingsStore::getValues (path), index);
+}
+
+float SettingsKey::readFrom (const juce::StringPairArray& texts, int index) const
+{
     const auto v = value (index);
-    return (float) SettingsStore::getValue (getPath() + "\\" + v.name, v.defaultText).getDoubleValue();
+    const auto text = texts.containsKey (v.name) ? texts[v.name] : juce::String (v.defaultText);
+    return (float) text.getDoubleValue();
 }
 
 void SettingsKey::write (int index, float v) const

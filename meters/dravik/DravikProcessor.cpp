@@ -1,9 +1,6 @@
 #include "DravikProcessor.h"
 
-#include "SettingRules.h"
-
 #include <cmath>
-#include <mutex>
 
 using namespace zyp::dravik;
 namespace dsp = zyp::dsp;
@@ -50,26 +47,18 @@ double msFlagOf (float raw) noexcept { return (double) (int) ((double) raw + 0.5
 ZypDravikAudioProcessor::ZypDravikAudioProcessor()
     : MeterAudioProcessor (description)
 {
+    // The first processor of the process loads the settings; any other
+    // constructed meanwhile waits for them.
+    settings().guard.loadOnce ([this]
     {
-        // The first processor of the process loads the settings; any other
-        // constructed meanwhile waits for them.
-        auto& s = settings();
-        const std::lock_guard<std::mutex> lock (s.loadMutex);
-
-        if (! s.loaded)
-        {
-            for (const int index : settingsOrder)
-                setMeterSetting (index, dsp::settingOrFallback (loadSettingFromRegistry (index), settingFallback (index)));
-
-            s.loaded = true;
-        }
-    }
+        settingsKey.readAll (settingsOrder, (int) std::size (settingsOrder),
+                             [this] (int index, float value) { setMeterSetting (index, value); });
+    });
 
     parameters.reset();
     ppm.display.infiniteHold[0].clear();
     ppm.display.infiniteHold[1].clear();
     setSignature ("Master Track");
-    inputStage.gain.coefficient = 0.0005f;
 
     prepareToPlay (44100.0, 0);
     releaseResources();
@@ -104,11 +93,13 @@ void ZypDravikAudioProcessor::setMeterSetting (int index, float value)
 
     {
         // The working values follow this processor's effective rate, which
-        // only changes under the callback lock.
+        // only changes under the callback lock; the setting and what derives
+        // from it in one step, against any other instance's recalculation.
         const juce::ScopedLock sl (getCallbackLock());
+        const auto derivation = s.guard.lock();
 
         if (s.store (index, value, effectiveRate) && index == oversamplingSetting && s.switchOversampling (value))
-            updateRateDependentStateLocked();
+            recalculateRates();
     }
 
     editorNotifier.parameterChanged (index, value);
@@ -144,6 +135,12 @@ float ZypDravikAudioProcessor::getEditorValue (int index) const noexcept
 //==============================================================================
 void ZypDravikAudioProcessor::updateRateDependentStateLocked()
 {
+    const auto derivation = settings().guard.lock();
+    recalculateRates();
+}
+
+void ZypDravikAudioProcessor::recalculateRates()
+{
     auto& s = settings();
     chooseOversampling (s.oversamplingOn);
     s.deriveForRate (effectiveRate);
@@ -160,9 +157,10 @@ void ZypDravikAudioProcessor::resetPeakHold() noexcept
 
 void ZypDravikAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // A switch of the oversampling made through another instance.
+    // A switch of the oversampling made through another instance; while
+    // another thread works on the settings, at the next block.
     if (settings().oversamplingOn != appliedOversampling)
-        updateRateDependentStateLocked();
+        settings().guard.tryWith ([this] { recalculateRates(); });
 
     const int numSamples = buffer.getNumSamples();
     const auto routing = beginBlock (buffer);

@@ -11,7 +11,9 @@
 // applied at once when the callback lock is free, else at the start of the
 // next block. The recalculations (prepareToPlay, releaseResources,
 // updateRateDependentState, the settings) take the callback lock for a short
-// section, so they never meet a block half-way. The display getters expect
+// section, so they never meet a block half-way.
+// A switch made through another instance is caught up with at the start of a
+// block, when the settings' derivation lock is free (else at the next one). The display getters expect
 // the caller (the editor's timer) to hold the callback lock.
 
 #include "DravikSettings.h"
@@ -105,6 +107,8 @@ public:
 
 private:
     void updateRateDependentStateLocked() override;
+    // Callback lock and the settings' derivation lock held.
+    void recalculateRates();
     void releaseMeter() override { ppm.release(); }
 
     std::atomic<int> seenSettingsChangeCount { 0 };

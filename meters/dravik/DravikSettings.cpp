@@ -10,21 +10,6 @@ namespace zyp::dravik
 {
 namespace
 {
-    // Index 0 names a value that nothing reads or writes.
-    constexpr platform::SettingValue settingValues[] = {
-        { 0, "dravikHoldv", "0.5", 0.5f },
-        { referenceSetting, "dravikReference", "0.5", 0.5f },
-        { integrationSetting, "dravikIntegration", "0.5", 0.5f },
-        { holdTimeSetting, "dravikHold", "0.5", 0.5f },
-        { returnTimeSetting, "dravikReturn", "0.65", 0.65f },
-        { overCountSetting, "dravikOver", "0.222", 0.222f },
-        { overReferenceSetting, "dravikOverReference", "1.0", 1.0f },
-        { midAttenuationSetting, "dravikMS", "0.5", 0.5f },
-        { oversamplingSetting, "dravikOverSampling", "0.0", 0.0f }
-    };
-
-    constexpr platform::SettingsKey key ("HKEY_CURRENT_USER\\Software\\Zyp-werk\\ZYPDRAVIK", settingValues);
-
     // Single-precision constants as the settings arithmetic takes them.
     constexpr double referenceExponentScale = (double) 0.05f; // 0.05000000074505806
     constexpr double secondsPerMs = (double) 0.001f;          // 0.0010000000474974513
@@ -44,13 +29,6 @@ namespace
 
     Settings dravikSettings;
 } // namespace
-
-const platform::SettingsKey& settingsKey() noexcept { return key; }
-const char* settingValueName (int index) noexcept { return key.value (index).name; }
-const char* settingDefaultText (int index) noexcept { return key.value (index).defaultText; }
-float settingFallback (int index) noexcept { return key.value (index).fallback; }
-
-juce::String settingsKeyPath() { return key.getPath(); }
 
 Settings& settings() noexcept { return dravikSettings; }
 
@@ -218,18 +196,8 @@ void Settings::deriveForRate (double effectiveRate) noexcept
     holdSamples.set (dsp::ppmHoldSamples (holdTime, effectiveRate));
 }
 
-float loadSettingFromRegistry (int index)
-{
-    return key.read (index);
-}
-
-void saveSettingToRegistry (int index, float value)
-{
-    key.write (index, value);
-}
-
 void saveAllSettingsToRegistry()
 {
-    key.writeAll (settingsOrder, (int) std::size (settingsOrder), [] (int index) { return settings().stored (index); });
+    settingsKey.writeAll (settingsOrder, (int) std::size (settingsOrder), [] (int index) { return settings().stored (index); });
 }
 } // namespace zyp::dravik

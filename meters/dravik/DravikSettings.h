@@ -12,11 +12,10 @@
 
 #include "PpmBallistics.h"
 #include "Relaxed.h"
+#include "SettingsGuard.h"
 #include "SettingsKey.h"
 
 #include <juce_core/juce_core.h>
-
-#include <mutex>
 
 namespace zyp::dravik
 {
@@ -38,14 +37,21 @@ constexpr int lastSetting = 13;
 // Load and save order.
 constexpr int settingsOrder[] = { 6, 7, 8, 9, 10, 11, 12, 13 };
 
-// Store value name and default text of a setting index ("" for none; index
-// 0 names a value that nothing reads or writes).
-const char* settingValueName (int index) noexcept;
-const char* settingDefaultText (int index) noexcept;
-float settingFallback (int index) noexcept;
+// Store value name, default text and fallback of each setting. Index 0
+// names a value that nothing reads or writes.
+inline constexpr platform::SettingValue settingValues[] = {
+    { 0, "dravikHoldv", "0.5", 0.5f },
+    { referenceSetting, "dravikReference", "0.5", 0.5f },
+    { integrationSetting, "dravikIntegration", "0.5", 0.5f },
+    { holdTimeSetting, "dravikHold", "0.5", 0.5f },
+    { returnTimeSetting, "dravikReturn", "0.65", 0.65f },
+    { overCountSetting, "dravikOver", "0.222", 0.222f },
+    { overReferenceSetting, "dravikOverReference", "1.0", 1.0f },
+    { midAttenuationSetting, "dravikMS", "0.5", 0.5f },
+    { oversamplingSetting, "dravikOverSampling", "0.0", 0.0f }
+};
 
-juce::String settingsKeyPath();
-const platform::SettingsKey& settingsKey() noexcept;
+inline constexpr platform::SettingsKey settingsKey ("HKEY_CURRENT_USER\\Software\\Zyp-werk\\ZYPDRAVIK", settingValues);
 
 // The working values, as pure functions of a stored value.
 namespace derive
@@ -78,7 +84,7 @@ struct Settings
     Relaxed<float> overCountValue, overReferenceValue, oversamplingValue;
 
     // Working values. The coefficients and hold samples follow the effective
-    // rate of the processor that last derived them.
+    // rate of the processor that last derived them (under the guard's lock).
     Relaxed<double> referenceGain, referenceScale;
     Relaxed<double> integrationTime, attackCoefficient;
     Relaxed<double> holdTime, holdSamples;
@@ -89,9 +95,8 @@ struct Settings
     // Grows on every change, so that every editor can follow.
     Relaxed<int> settingsChangeCount;
 
-    // The first processor of a full meter loads the settings.
-    std::mutex loadMutex;
-    bool loaded = false;
+    // The first load and the lock of the derivations (SettingsGuard.h).
+    dsp::SettingsGuard guard;
 
     // Stores a setting (by the full meter's index) and derives its working
     // values with the given effective rate; false for an index that is not a
@@ -123,8 +128,8 @@ Settings& settings() noexcept;
 
 // Reads a setting's text value from the store (its default text when
 // missing) as a number; text that is not a number reads as 0.
-float loadSettingFromRegistry (int index);
-void saveSettingToRegistry (int index, float value);
+inline float loadSettingFromRegistry (int index) { return settingsKey.read (index); }
+inline void saveSettingToRegistry (int index, float value) { settingsKey.write (index, value); }
 // Writes settings 6 to 13 of Dravik's set in one go.
 void saveAllSettingsToRegistry();
 } // namespace zyp::dravik

@@ -1,7 +1,5 @@
 #include "KelvoProcessor.h"
 
-#include "SettingRules.h"
-
 #include <cmath>
 
 using namespace zyp::kelvo;
@@ -29,13 +27,11 @@ ZypKelvoAudioProcessor::ZypKelvoAudioProcessor()
     : MeterAudioProcessor (description)
 {
     // Every instance reads the settings (the full VU meter writes them).
-    for (const int index : settingsOrder)
-        setMeterSetting (index, dsp::settingOrFallback (readMeterSetting (index), settingFallback (index)));
+    reloadSettings();
 
     parameters.reset();
     vu.display.infiniteHold[0].set (0.0);
     setSignature ("M Track");
-    inputStage.gain.coefficient = 0.0005f;
 
     prepareToPlay (44100.0, 0);
     releaseResources();
@@ -60,20 +56,17 @@ void ZypKelvoAudioProcessor::setMeterSetting (int index, float value)
 {
     auto& s = settings();
 
-    if (index == holdTimeSetting)
+    if (s.store (settingsKey.keyIndex (index), value))
     {
-        // Only the stepped value is kept.
-        const float d = derive::holdStep (value);
-        s.holdTime.set (derive::steppedHold (value));
-        s.holdStep.set (d);
-        s.holdMs.set (tarsen::derive::holdMs (d));
+        if (index == holdTimeSetting)
+        {
+            // Of the hold time only the stepped value is kept.
+            s.holdTime.set (derive::steppedHold (value));
 
-        const juce::ScopedLock sl (getCallbackLock());
-        updateHoldLocked();
-    }
-    else if (s.store (tarsenIndex (index), value))
-    {
-        if (index == integrationSetting)
+            const juce::ScopedLock sl (getCallbackLock());
+            updateHoldLocked();
+        }
+        else if (index == integrationSetting)
         {
             updateNeedleModel();
         }
@@ -93,7 +86,7 @@ void ZypKelvoAudioProcessor::setMeterSetting (int index, float value)
 
 float ZypKelvoAudioProcessor::getMeterSetting (int k) noexcept
 {
-    return k >= 0 && k <= lastSetting - firstSetting ? settings().stored (tarsenIndex (k + firstSetting)) : 0.0f;
+    return k >= 0 && k <= lastSetting - firstSetting ? settings().stored (settingsKey.keyIndex (k + firstSetting)) : 0.0f;
 }
 
 juce::String ZypKelvoAudioProcessor::getMeterSettingText (int index) const
@@ -107,14 +100,14 @@ juce::String ZypKelvoAudioProcessor::getMeterSettingText (int index) const
         case oversamplingSetting:
             return s.oversamplingOn.get() != 0 ? "Precise" : "CPU Safe";
         default:
-            return s.text (tarsenIndex (index));
+            return s.text (settingsKey.keyIndex (index));
     }
 }
 
 bool ZypKelvoAudioProcessor::reloadSettings()
 {
-    for (const int index : settingsOrder)
-        setMeterSetting (index, dsp::settingOrFallback (readMeterSetting (index), settingFallback (index)));
+    settingsKey.readAll (settingsOrder, (int) std::size (settingsOrder),
+                         [this] (int index, float value) { setMeterSetting (index, value); });
 
     // A needle type read after the integration time takes effect now.
     updateNeedleModel();
@@ -151,12 +144,10 @@ void ZypKelvoAudioProcessor::updateNeedleModel()
 
 void ZypKelvoAudioProcessor::updateNeedleModelLocked()
 {
-    auto& s = settings();
+    const auto& s = settings();
     const bool typeB = s.needleType >= 0.5f;
     const double t = s.integrationMs;
-    const double frequency = tarsen::derive::needleFrequency (typeB, t);
-    s.needleFrequency.set (frequency);
-    tarsen::derive::applyNeedleModel (*vu.banks[0], typeB, frequency);
+    tarsen::derive::applyNeedleModel (*vu.banks[0], typeB, tarsen::derive::needleFrequency (typeB, t));
 
     appliedTypeB = typeB;
     appliedIntegrationMs = t;

@@ -27,21 +27,25 @@ constexpr int lastSetting = 12;
 // Load order.
 constexpr int settingsOrder[] = { 7, 6, 5, 8, 9, 10, 11, 12 };
 
-// The full VU meter's index of a setting (0 for any other index).
-int tarsenIndex (int index) noexcept;
+// The full VU meter's key with Kelvo's indices (keyIndex gives the full VU
+// meter's index of a setting, -1 for any other index); only read.
+inline constexpr platform::IndexPair tarsenIndices[] = {
+    { needleTypeSetting, tarsen::needleTypeSetting },
+    { referenceSetting, tarsen::referenceSetting },
+    { integrationSetting, tarsen::integrationSetting },
+    { backlightSetting, tarsen::backlightSetting },
+    { holdTimeSetting, tarsen::holdTimeSetting },
+    { overCountSetting, tarsen::overCountSetting },
+    { overReferenceSetting, tarsen::overReferenceSetting },
+    { oversamplingSetting, tarsen::oversamplingSetting }
+};
 
-// The stored text of a setting under the full VU meter's key as a number
-// (its default text when there is none); nothing is written.
-float readMeterSetting (int index);
-float settingFallback (int index) noexcept;
+inline constexpr platform::SettingsKey settingsKey = tarsen::settingsKey.renumbered (tarsenIndices);
 
 namespace derive
 {
     // The hold-time knob: c = int(v x 80 + 0.5) x 0.0125 as stored.
     float steppedHold (float v) noexcept;
-    // The knob position in quarter steps 0..20 with the printed times, the
-    // same as the full VU meter's for the same stored value.
-    float holdStep (float v) noexcept;
     float holdDecay (double effectiveRate, double integrationMs) noexcept;
 } // namespace derive
 

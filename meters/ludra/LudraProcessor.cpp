@@ -1,7 +1,5 @@
 #include "LudraProcessor.h"
 
-#include "SettingRules.h"
-
 #include <cmath>
 
 using namespace zyp::ludra;
@@ -29,13 +27,11 @@ ZypLudraAudioProcessor::ZypLudraAudioProcessor()
     : MeterAudioProcessor (description)
 {
     // Every instance reads the settings (the full PPM meter writes them).
-    for (const int index : settingsOrder)
-        setMeterSetting (index, dsp::settingOrFallback (readMeterSetting (index), settingFallback (index)));
+    reloadSettings();
 
     parameters.reset();
     ppm.restartHolds (0);
     setSignature ("M Track");
-    inputStage.gain.coefficient = 0.0005f;
 
     prepareToPlay (44100.0, 0);
     releaseResources();
@@ -59,19 +55,21 @@ void ZypLudraAudioProcessor::setParameter (int index, float value)
 void ZypLudraAudioProcessor::setMeterSetting (int index, float value)
 {
     auto& s = settings();
-    const int i = dravikIndex (index);
+    const int i = settingsKey.keyIndex (index);
 
     // The working values follow this processor's effective rate, which only
-    // changes under the callback lock.
+    // changes under the callback lock; the setting and what derives from it
+    // in one step, against any other instance's recalculation.
     const juce::ScopedLock sl (getCallbackLock());
+    const auto derivation = s.guard.lock();
 
     if (s.store (i, value, effectiveRate) && i == dravik::oversamplingSetting && s.switchOversampling (value))
-        updateRateDependentStateLocked();
+        recalculateRates();
 }
 
 float ZypLudraAudioProcessor::getMeterSetting (int k) noexcept
 {
-    return k >= 0 && k <= lastSetting - firstSetting ? settings().stored (dravikIndex (k + firstSetting)) : 0.0f;
+    return k >= 0 && k <= lastSetting - firstSetting ? settings().stored (settingsKey.keyIndex (k + firstSetting)) : 0.0f;
 }
 
 juce::String ZypLudraAudioProcessor::getMeterSettingText (int index) const
@@ -85,15 +83,14 @@ juce::String ZypLudraAudioProcessor::getMeterSettingText (int index) const
         case oversamplingSetting:
             return s.oversamplingOn.get() == 1 ? "Precise" : "CPU Safe";
         default:
-            return s.text (dravikIndex (index));
+            return s.text (settingsKey.keyIndex (index));
     }
 }
 
 bool ZypLudraAudioProcessor::reloadSettings()
 {
-    for (const int index : settingsOrder)
-        setMeterSetting (index, dsp::settingOrFallback (readMeterSetting (index), settingFallback (index)));
-
+    settingsKey.readAll (settingsOrder, (int) std::size (settingsOrder),
+                         [this] (int index, float value) { setMeterSetting (index, value); });
     return true;
 }
 
@@ -107,6 +104,12 @@ float ZypLudraAudioProcessor::getEditorValue (int index) const noexcept
 
 //==============================================================================
 void ZypLudraAudioProcessor::updateRateDependentStateLocked()
+{
+    const auto derivation = settings().guard.lock();
+    recalculateRates();
+}
+
+void ZypLudraAudioProcessor::recalculateRates()
 {
     auto& s = settings();
     chooseOversampling (s.oversamplingOn);
@@ -124,9 +127,10 @@ void ZypLudraAudioProcessor::resetPeakHold() noexcept
 
 void ZypLudraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // A switch of the oversampling read through another instance.
+    // A switch of the oversampling read through another instance; while
+    // another thread works on the settings, at the next block.
     if (settings().oversamplingOn != appliedOversampling)
-        updateRateDependentStateLocked();
+        settings().guard.tryWith ([this] { recalculateRates(); });
 
     const int numSamples = buffer.getNumSamples();
     const auto routing = beginBlock (buffer);

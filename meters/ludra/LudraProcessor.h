@@ -12,6 +12,8 @@
 // and are atomics; a peak-hold restart asked for by the Hold parameter is
 // applied at once when the callback lock is free, else at the start of the
 // next block. The recalculations take the callback lock for a short section.
+// A switch made through another instance is caught up with at the start of a
+// block, when the settings' derivation lock is free (else at the next one).
 // The display getters expect the caller (the editor's timer) to hold the
 // callback lock.
 
@@ -90,6 +92,8 @@ public:
 
 private:
     void updateRateDependentStateLocked() override;
+    // Callback lock and the settings' derivation lock held.
+    void recalculateRates();
     void releaseMeter() override { ppm.release(); }
 
     // Metering state (audio thread, callback lock).

@@ -26,13 +26,19 @@ constexpr int lastSetting = 11;
 // Load order.
 constexpr int settingsOrder[] = { 5, 6, 7, 8, 9, 10, 11 };
 
-// The full PPM meter's index of a setting (0 for any other index).
-int dravikIndex (int index) noexcept;
+// The full PPM meter's key with Ludra's indices (keyIndex gives the full PPM
+// meter's index of a setting, -1 for any other index); only read.
+inline constexpr platform::IndexPair dravikIndices[] = {
+    { referenceSetting, dravik::referenceSetting },
+    { integrationSetting, dravik::integrationSetting },
+    { holdTimeSetting, dravik::holdTimeSetting },
+    { returnTimeSetting, dravik::returnTimeSetting },
+    { overCountSetting, dravik::overCountSetting },
+    { overReferenceSetting, dravik::overReferenceSetting },
+    { oversamplingSetting, dravik::oversamplingSetting }
+};
 
-// The stored text of a setting under the full PPM meter's key as a number
-// (its default text when there is none); nothing is written.
-float readMeterSetting (int index);
-float settingFallback (int index) noexcept;
+inline constexpr platform::SettingsKey settingsKey = dravik::settingsKey.renumbered (dravikIndices);
 
 // Ludra's own process-wide set.
 dravik::Settings& settings() noexcept;

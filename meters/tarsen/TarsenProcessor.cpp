@@ -1,10 +1,7 @@
 #include "TarsenProcessor.h"
 #include "TarsenEditor.h"
 
-#include "SettingRules.h"
-
 #include <cmath>
-#include <mutex>
 
 using namespace zyp::tarsen;
 namespace dsp = zyp::dsp;
@@ -44,27 +41,19 @@ const zyp::MeterDescription description {
     stateTag, stateAttributes, (int) std::size (stateAttributes), restoreOrder,
     false
 };
-
-std::mutex settingsLoadMutex;
 } // namespace
 
 //==============================================================================
 ZypTarsenAudioProcessor::ZypTarsenAudioProcessor()
     : MeterAudioProcessor (description)
 {
+    // The first processor of the process loads the settings; any other
+    // constructed meanwhile waits for them.
+    settings().guard.loadOnce ([this]
     {
-        // The first processor of the process loads the settings; any other
-        // constructed meanwhile waits for them.
-        const std::lock_guard<std::mutex> lock (settingsLoadMutex);
-
-        if (! settings().loaded.load())
-        {
-            for (const int index : settingsOrder)
-                setMeterSetting (index, dsp::settingOrFallback (loadSettingFromRegistry (index), settingFallback (index)));
-
-            settings().loaded.store (true);
-        }
-    }
+        settingsKey.readAll (settingsOrder, (int) std::size (settingsOrder),
+                             [this] (int index, float value) { setMeterSetting (index, value); });
+    });
 
     initialiseParameters();
 
@@ -85,7 +74,6 @@ void ZypTarsenAudioProcessor::initialiseParameters()
     vu.display.infiniteHold[0].set (0.0);
     vu.display.infiniteHold[1].set (0.0);
     inputStage.gain.current = 1.0f;
-    inputStage.gain.coefficient = 0.0005f;
 }
 
 juce::AudioProcessorEditor* ZypTarsenAudioProcessor::createEditor()
@@ -113,32 +101,36 @@ void ZypTarsenAudioProcessor::setMeterSetting (int index, float value)
 {
     auto& s = settings();
 
-    if (s.store (index, value))
     {
-        switch (index)
+        // The setting and what derives from it in one step, against any
+        // other instance's recalculation.
+        const juce::ScopedLock sl (getCallbackLock());
+        const auto derivation = s.guard.lock();
+
+        if (s.store (index, value))
         {
-            case needleTypeSetting:
-            case integrationSetting:
-                updateNeedleModel();
-                break;
-            case holdTimeSetting:
+            switch (index)
             {
-                const juce::ScopedLock sl (getCallbackLock());
-                s.holdSamples.set (derive::holdSamples (s.holdMs, effectiveRate));
-                break;
-            }
-            case oversamplingSetting:
-            {
-                const int on = derive::oversamplingOn (value);
-                if (on != s.oversamplingOn)
+                case needleTypeSetting:
+                case integrationSetting:
+                    updateNeedleModelLocked();
+                    break;
+                case holdTimeSetting:
+                    s.holdSamples.set (derive::holdSamples (s.holdMs, effectiveRate));
+                    break;
+                case oversamplingSetting:
                 {
-                    s.oversamplingOn.set (on);
-                    updateRateDependentState();
+                    const int on = derive::oversamplingOn (value);
+                    if (on != s.oversamplingOn)
+                    {
+                        s.oversamplingOn.set (on);
+                        recalculateRates();
+                    }
+                    break;
                 }
-                break;
+                default:
+                    break;
             }
-            default:
-                break;
         }
     }
 
@@ -177,6 +169,12 @@ float ZypTarsenAudioProcessor::getEditorValue (int index) const noexcept
 //==============================================================================
 void ZypTarsenAudioProcessor::updateRateDependentStateLocked()
 {
+    const auto derivation = settings().guard.lock();
+    recalculateRates();
+}
+
+void ZypTarsenAudioProcessor::recalculateRates()
+{
     auto& s = settings();
     chooseOversampling (s.oversamplingOn);
 
@@ -195,6 +193,7 @@ void ZypTarsenAudioProcessor::updateRateDependentStateLocked()
 void ZypTarsenAudioProcessor::updateNeedleModel()
 {
     const juce::ScopedLock sl (getCallbackLock());
+    const auto derivation = settings().guard.lock();
     updateNeedleModelLocked();
 }
 
@@ -214,15 +213,24 @@ void ZypTarsenAudioProcessor::updateNeedleModelLocked()
 }
 
 // A setting changed through another instance reaches this one at its next
-// block: its own rates and needle model follow the process-wide values.
+// block: its own rates and needle model follow the process-wide values. It
+// never waits: while another thread is storing or deriving settings, it
+// tries again at the next block.
 void ZypTarsenAudioProcessor::applySettingChangesFromOtherInstances()
 {
-    const auto& s = settings();
+    auto& s = settings();
+    const auto needleChanged = [&] { return (s.needleType >= 0.5f) != appliedTypeB || s.integrationMs != appliedIntegrationMs; };
 
-    if (s.oversamplingOn != appliedOversampling)
-        updateRateDependentStateLocked();
-    else if ((s.needleType >= 0.5f) != appliedTypeB || s.integrationMs != appliedIntegrationMs)
-        updateNeedleModelLocked();
+    if (s.oversamplingOn == appliedOversampling && ! needleChanged())
+        return;
+
+    s.guard.tryWith ([&]
+    {
+        if (s.oversamplingOn != appliedOversampling)
+            recalculateRates();
+        else if (needleChanged())
+            updateNeedleModelLocked();
+    });
 }
 
 //==============================================================================

@@ -9,7 +9,8 @@
 // (JUCE's wrappers hold it). The host parameters may be set from any thread
 // and are atomics. The recalculations (prepareToPlay, releaseResources,
 // updateRateDependentState, updateNeedleModel) take the callback lock, so
-// they never meet a block half-way. The display getters expect the caller
+// they never meet a block half-way, and the settings' derivation lock,
+// which a block only tries when it catches up with another instance. The display getters expect the caller
 // (the editor's timer) to hold the callback lock.
 
 #include "MeterAudioProcessor.h"
@@ -105,6 +106,8 @@ private:
     void updateRateDependentStateLocked() override;
     void prepareMeter() override { vu.display.rings.clear (vu.restLevel, 0.0f); }
     void releaseMeter() override { vu.release(); }
+    // Callback lock and the settings' derivation lock held.
+    void recalculateRates();
     void updateNeedleModelLocked();
     void applySettingChangesFromOtherInstances();
     void initialiseParameters();

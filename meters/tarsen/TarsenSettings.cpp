@@ -11,31 +11,8 @@ namespace zyp::tarsen
 {
 namespace
 {
-    // Index 0 names the LR/MS value that nothing reads or writes.
-    constexpr platform::SettingValue settingValues[] = {
-        { 0, "vuLRMS", "0.5", 0.5f },
-        { needleTypeSetting, "vuType", "0.0", 0.0f },
-        { midAttenuationSetting, "vuM", "0.5", 0.5f },
-        { referenceSetting, "vuReference", "0.25", 0.25f },
-        { integrationSetting, "vuIntegration", "0.5", 0.5f },
-        { backlightSetting, "vuBacklit", "0.5", 0.5f },
-        { holdTimeSetting, "vuHold", "0.5", 0.5f },
-        { overCountSetting, "vuOver", "0.222", 0.222f },
-        { overReferenceSetting, "vuOverRef", "1.0", 1.0f },
-        { oversamplingSetting, "vuOverSampling", "0.0", 0.0f }
-    };
-
-    constexpr platform::SettingsKey key ("HKEY_CURRENT_USER\\Software\\Zyp-werk\\ZYPTARSEN", settingValues);
-
     Settings processWideSettings;
 } // namespace
-
-const platform::SettingsKey& settingsKey() noexcept { return key; }
-const char* settingValueName (int index) noexcept { return key.value (index).name; }
-const char* settingDefaultText (int index) noexcept { return key.value (index).defaultText; }
-float settingFallback (int index) noexcept { return key.value (index).fallback; }
-
-juce::String settingsKeyPath() { return key.getPath(); }
 
 Settings& settings() noexcept { return processWideSettings; }
 
@@ -225,18 +202,8 @@ double Settings::overThreshold() const noexcept
     return dsp::overThreshold (overReferenceStep.get(), inverseReferenceGain.get(), plusEightVu);
 }
 
-float loadSettingFromRegistry (int index)
-{
-    return key.read (index);
-}
-
-void saveSettingToRegistry (int index, float value)
-{
-    key.write (index, value);
-}
-
 void saveAllSettingsToRegistry()
 {
-    key.writeAll (settingsOrder, (int) std::size (settingsOrder), [] (int index) { return settings().stored (index); });
+    settingsKey.writeAll (settingsOrder, (int) std::size (settingsOrder), [] (int index) { return settings().stored (index); });
 }
 } // namespace zyp::tarsen

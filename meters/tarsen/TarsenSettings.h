@@ -10,11 +10,11 @@
 
 #include "NeedleFilterBank.h"
 #include "Relaxed.h"
+#include "SettingsGuard.h"
 #include "SettingsKey.h"
 
 #include <juce_core/juce_core.h>
 
-#include <atomic>
 
 namespace zyp::tarsen
 {
@@ -37,13 +37,22 @@ constexpr int lastSetting = 14;
 // Load and save order.
 constexpr int settingsOrder[] = { 9, 8, 6, 10, 7, 11, 12, 13, 14 };
 
-// Store value name and default text of a setting index ("" for none).
-const char* settingValueName (int index) noexcept;
-const char* settingDefaultText (int index) noexcept;
-float settingFallback (int index) noexcept;
+// Store value name, default text and fallback of each setting. Index 0
+// names the LR/MS value that nothing reads or writes.
+inline constexpr platform::SettingValue settingValues[] = {
+    { 0, "vuLRMS", "0.5", 0.5f },
+    { needleTypeSetting, "vuType", "0.0", 0.0f },
+    { midAttenuationSetting, "vuM", "0.5", 0.5f },
+    { referenceSetting, "vuReference", "0.25", 0.25f },
+    { integrationSetting, "vuIntegration", "0.5", 0.5f },
+    { backlightSetting, "vuBacklit", "0.5", 0.5f },
+    { holdTimeSetting, "vuHold", "0.5", 0.5f },
+    { overCountSetting, "vuOver", "0.222", 0.222f },
+    { overReferenceSetting, "vuOverRef", "1.0", 1.0f },
+    { oversamplingSetting, "vuOverSampling", "0.0", 0.0f }
+};
 
-juce::String settingsKeyPath();
-const platform::SettingsKey& settingsKey() noexcept;
+inline constexpr platform::SettingsKey settingsKey ("HKEY_CURRENT_USER\\Software\\Zyp-werk\\ZYPTARSEN", settingValues);
 
 // The derived values, as pure functions of a stored value.
 namespace derive
@@ -86,14 +95,16 @@ struct Settings
     Relaxed<float> holdStep, overReferenceStep;
     Relaxed<int> overCountLimit, oversamplingOn;
 
-    // Recomputed by the processor that last recalculated them.
+    // Recomputed by the processor that last recalculated them (under the
+    // guard's lock).
     Relaxed<float> holdSamples;
     Relaxed<double> holdDecay, needleFrequency;
 
     // Grows on every change, so that every editor can follow.
     Relaxed<int> changeCount;
 
-    std::atomic<bool> loaded { false };
+    // The first load and the lock of the derivations (SettingsGuard.h).
+    dsp::SettingsGuard guard;
 
     // Stores a setting and its derived values; false for an index that is
     // not a setting. Rate-dependent values are the processor's.
@@ -110,7 +121,8 @@ struct Settings
 
 Settings& settings() noexcept;
 
-float loadSettingFromRegistry (int index);
-void saveSettingToRegistry (int index, float value);
+inline float loadSettingFromRegistry (int index) { return settingsKey.read (index); }
+inline void saveSettingToRegistry (int index, float value) { settingsKey.write (index, value); }
+// Writes every setting in the save order in one go.
 void saveAllSettingsToRegistry();
 } // namespace zyp::tarsen

@@ -190,7 +190,7 @@ TEST_F (DravikTest, DestructorWritesSettingsSixToThirteen)
     processor->setMeterSetting (dravik::overCountSetting, 0.222f);
     processor.reset();
 
-    const auto values = zyp::platform::SettingsStore::getValues (dravik::settingsKeyPath());
+    const auto values = zyp::platform::SettingsStore::getValues (dravik::settingsKey.getPath());
     EXPECT_EQ (values.size(), 8);
     EXPECT_EQ (values["dravikReference"], "0.5");
     EXPECT_EQ (values["dravikIntegration"], "0.9875");
@@ -213,7 +213,7 @@ TEST (DravikFirstLoad, LoadsStoredSettingsOnceWithFallbacks)
     const auto check = []
     {
         using zyp::platform::SettingsStore;
-        const auto key = dravik::settingsKeyPath() + "\\";
+        const auto key = dravik::settingsKey.getPath() + "\\";
         SettingsStore::setValue (key + "dravikReturn", "2");        // out of range: 0.65
         SettingsStore::setValue (key + "dravikHold", "x");          // not a number: 0, 100 ms
         SettingsStore::setValue (key + "dravikReference", "nan");   // not a number: 0.5

@@ -1,5 +1,4 @@
 #include "MeterParameters.h"
-#include "SettingRules.h"
 
 #include <gtest/gtest.h>
 
@@ -75,15 +74,4 @@ TEST (MeterParameters, TextsAndValuesForTexts)
     EXPECT_EQ (p.text (ParameterKind::trim, 0.8125f), "-");
     EXPECT_EQ (MeterParameters::valueForText (ParameterKind::lrms, " MS "), 1.0f);
     EXPECT_EQ (MeterParameters::valueForText (ParameterKind::trim, "99"), 1.0f);
-}
-
-TEST (SettingRules, OutOfRangeSettingsTakeTheirFallback)
-{
-    struct Case
-    {
-        float stored, used;
-    };
-    for (const auto c : { Case { 0.0f, 0.0f }, Case { 1.0f, 1.0f }, Case { 0.3f, 0.3f }, Case { -0.001f, 0.65f },
-                          Case { 1.5f, 0.65f }, Case { std::nanf (""), 0.65f }, Case { INFINITY, 0.65f } })
-        EXPECT_EQ (dsp::settingOrFallback (c.stored, 0.65f), c.used) << c.stored;
 }

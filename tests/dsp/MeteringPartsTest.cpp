@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 using namespace zyp::dsp;
@@ -177,6 +180,73 @@ TEST (InfinityHold, KeepsTheHighestDisplayedHold)
     hold.clear();
     EXPECT_EQ (hold.get(), -0.05);
     EXPECT_EQ (hold.apply (-0.05f), (float) -0.05);
+}
+
+// An atomic that lets another thread's change land right after the first
+// read of an operation, before anything is written back.
+struct InterruptedAtomic
+{
+    mutable std::atomic<double> inner;
+    mutable std::function<void (std::atomic<double>&)> inBetween;
+
+    InterruptedAtomic (double v) : inner (v) {}
+
+    double load (std::memory_order order) const
+    {
+        const double v = inner.load (order);
+        if (auto step = std::exchange (inBetween, nullptr))
+            step (inner);
+        return v;
+    }
+
+    void store (double v, std::memory_order order) { inner.store (v, order); }
+
+    bool compare_exchange_weak (double& expected, double desired, std::memory_order order)
+    {
+        return inner.compare_exchange_weak (expected, desired, order);
+    }
+};
+
+// A clear from the parameter thread that lands while the display applies or
+// restarts the maximum is never overwritten by a value read before it.
+TEST (InfinityHold, ClearLandingMidChangeIsKept)
+{
+    using Hold = BasicInfinityHold<InterruptedAtomic>;
+    constexpr double cleared = Hold::cleared;
+    enum class Op { apply, restart };
+    struct Case
+    {
+        const char* what;
+        Op op;
+        double argument;
+        bool clearInBetween;
+        double kept;
+    };
+    const Case cases[] = {
+        { "higher hold after the clear", Op::apply, 0.5, true, 0.5 },
+        { "lower hold after the clear", Op::apply, 0.1, true, cleared },
+        { "restart after the clear", Op::restart, 0.2, true, cleared },
+        { "restart alone", Op::restart, 0.2, false, 0.2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Hold hold;
+        hold.set (0.3);
+        if (c.clearInBetween)
+            hold.value.inBetween = [] (std::atomic<double>& v) { v.store (cleared); };
+
+        if (c.op == Op::apply)
+            hold.apply ((float) c.argument);
+        else
+            hold.restartAt (c.argument);
+
+        EXPECT_EQ (hold.get(), c.kept) << c.what;
+    }
+
+    Hold clearedHold;
+    EXPECT_FALSE (clearedHold.restartAt (0.2));
+    EXPECT_EQ (clearedHold.get(), cleared);
 }
 
 // The PPM meters' double-precision live values: the first product in single

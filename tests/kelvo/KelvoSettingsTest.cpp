@@ -14,7 +14,7 @@ namespace
 {
 void store (const char* name, const juce::String& text)
 {
-    SettingsStore::setValue (tarsen::settingsKeyPath() + "\\" + name, text);
+    SettingsStore::setValue (tarsen::settingsKey.getPath() + "\\" + name, text);
 }
 } // namespace
 
@@ -71,7 +71,7 @@ TEST_F (KelvoTest, FollowsTheValuesTheFullMeterStores)
         full.setMeterSetting (tarsen::referenceSetting, 0.5f);
         full.setMeterSetting (tarsen::oversamplingSetting, 1.0f);
     }
-    const auto file = SettingsStore::getKeyFile (tarsen::settingsKeyPath());
+    const auto file = SettingsStore::getKeyFile (tarsen::settingsKey.getPath());
     const auto written = file.loadFileAsString();
 
     EXPECT_EQ (processor->getMeterSettingText (kelvo::overCountSetting), "3");
@@ -116,7 +116,7 @@ TEST_F (KelvoTest, StoredValuesOutsideTheRangeFallBack)
                           Case { "vuOverSampling", nullptr, 12, 0.0f }, Case { "vuHold", "1.5", 9, 0.5f },
                           Case { "vuOver", "abc", 10, 0.0f }, Case { "vuReference", "nan", 6, 0.25f } })
     {
-        SettingsStore::getKeyFile (tarsen::settingsKeyPath()).deleteFile();
+        SettingsStore::getKeyFile (tarsen::settingsKey.getPath()).deleteFile();
         if (c.text != nullptr)
             store (c.name, c.text);
 

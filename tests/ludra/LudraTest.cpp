@@ -14,7 +14,7 @@ namespace
 {
 void store (const char* name, const juce::String& text)
 {
-    SettingsStore::setValue (dravik::settingsKeyPath() + "\\" + name, text);
+    SettingsStore::setValue (dravik::settingsKey.getPath() + "\\" + name, text);
 }
 } // namespace
 
@@ -52,7 +52,7 @@ TEST_F (LudraTest, FollowsTheValuesTheFullMeterStores)
         for (int index = dravik::referenceSetting; index <= dravik::overReferenceSetting; ++index)
             fullTexts.add (full.getMeterSettingText (index));
     }
-    const auto file = SettingsStore::getKeyFile (dravik::settingsKeyPath());
+    const auto file = SettingsStore::getKeyFile (dravik::settingsKey.getPath());
     const auto written = file.loadFileAsString();
 
     ASSERT_TRUE (processor->reloadSettings());
@@ -100,7 +100,7 @@ TEST_F (LudraTest, StoredValuesOutsideTheRangeFallBack)
                           Case { "dravikOverSampling", "-1", ludra::oversamplingSetting, "CPU Safe" },
                           Case { "dravikReference", "nan", ludra::referenceSetting, "-12.0dBFS" } })
     {
-        SettingsStore::getKeyFile (dravik::settingsKeyPath()).deleteFile();
+        SettingsStore::getKeyFile (dravik::settingsKey.getPath()).deleteFile();
         if (c.text != nullptr)
             store (c.name, c.text);
 

@@ -74,6 +74,7 @@ struct MeterTraits<ZypTarsenAudioProcessor>
     static constexpr int lrms = P::lrmsParameter;
     static constexpr int oversamplingSetting = tarsen::oversamplingSetting;
     static constexpr int overReferenceSetting = tarsen::overReferenceSetting;
+    static constexpr int integrationSetting = tarsen::integrationSetting;
     static constexpr float referencePeak = 0.12589254f; // -18 dBFS
     static inline const std::vector<ParameterEntry> parameters { { "lrms", "LR/MS", 0.0f }, { "hold", "Hold", 0.0f },
                                                                  { "lagTime", "LagTime", 0.0f }, { "trim", "Trim", 0.5f },
@@ -85,7 +86,24 @@ struct MeterTraits<ZypTarsenAudioProcessor>
     static void setDefaults (P& p)
     {
         for (const int index : tarsen::settingsOrder)
-            p.setMeterSetting (index, tarsen::settingFallback (index));
+            p.setMeterSetting (index, tarsen::settingsKey.fallback (index));
+    }
+
+    // The process-wide set and its values that follow an instance's rate.
+    static tarsen::Settings& settings() { return tarsen::settings(); }
+
+    static bool rateValuesFollow (double effectiveRate)
+    {
+        const auto& s = settings();
+        return s.holdSamples == tarsen::derive::holdSamples (s.holdMs, effectiveRate)
+               && s.holdDecay == tarsen::derive::holdDecay (effectiveRate, s.integrationMs)
+               && integrationValuesFollow (effectiveRate);
+    }
+
+    static bool integrationValuesFollow (double)
+    {
+        const auto& s = settings();
+        return s.needleFrequency == tarsen::derive::needleFrequency (s.needleType >= 0.5f, s.integrationMs);
     }
 
     static double level (P& p, int n) { return p.getNeedleLevel (n); }
@@ -108,8 +126,28 @@ struct MeterTraits<ZypTarsenAudioProcessor>
     }
 };
 
+// A PPM meter's process-wide set and its values that follow an instance's
+// rate.
+template <dravik::Settings& (*set)() noexcept>
+struct PpmSharedSettings
+{
+    static dravik::Settings& settings() { return set(); }
+
+    static bool rateValuesFollow (double effectiveRate)
+    {
+        const auto& s = settings();
+        return integrationValuesFollow (effectiveRate) && s.releaseCoefficient == dsp::ppmReleaseCoefficient (effectiveRate, s.returnTime)
+               && s.holdSamples == dsp::ppmHoldSamples (s.holdTime, effectiveRate);
+    }
+
+    static bool integrationValuesFollow (double effectiveRate)
+    {
+        return settings().attackCoefficient == dsp::ppmAttackCoefficient (effectiveRate, settings().integrationTime);
+    }
+};
+
 template <>
-struct MeterTraits<ZypDravikAudioProcessor>
+struct MeterTraits<ZypDravikAudioProcessor> : PpmSharedSettings<&dravik::settings>
 {
     using P = ZypDravikAudioProcessor;
     static constexpr const char* name = "ZYP DRAVIK";
@@ -137,7 +175,7 @@ struct MeterTraits<ZypDravikAudioProcessor>
     static void setDefaults (P& p)
     {
         for (const int index : dravik::settingsOrder)
-            p.setMeterSetting (index, dravik::settingFallback (index));
+            p.setMeterSetting (index, dravik::settingsKey.fallback (index));
     }
 
     static double level (P& p, int n) { return p.getEnvelope (n); }
@@ -187,9 +225,9 @@ struct MeterTraits<ZypKelvoAudioProcessor>
     // The full meter's stored values gone, the defaults in place.
     static void setDefaults (P& p)
     {
-        platform::SettingsStore::getKeyFile (tarsen::settingsKeyPath()).deleteFile();
+        platform::SettingsStore::getKeyFile (tarsen::settingsKey.getPath()).deleteFile();
         for (const int index : kelvo::settingsOrder)
-            p.setMeterSetting (index, kelvo::settingFallback (index));
+            p.setMeterSetting (index, kelvo::settingsKey.fallback (index));
     }
 
     static double level (P& p, int) { return p.getNeedleLevel(); }
@@ -211,7 +249,7 @@ struct MeterTraits<ZypKelvoAudioProcessor>
 };
 
 template <>
-struct MeterTraits<ZypLudraAudioProcessor>
+struct MeterTraits<ZypLudraAudioProcessor> : PpmSharedSettings<&ludra::settings>
 {
     using P = ZypLudraAudioProcessor;
     static constexpr const char* name = "ZYP LUDRA";
@@ -238,9 +276,9 @@ struct MeterTraits<ZypLudraAudioProcessor>
     // The full meter's stored values gone, the defaults in place.
     static void setDefaults (P& p)
     {
-        platform::SettingsStore::getKeyFile (dravik::settingsKeyPath()).deleteFile();
+        platform::SettingsStore::getKeyFile (dravik::settingsKey.getPath()).deleteFile();
         for (const int index : ludra::settingsOrder)
-            p.setMeterSetting (index, ludra::settingFallback (index));
+            p.setMeterSetting (index, ludra::settingsKey.fallback (index));
     }
 
     static double level (P& p, int) { return p.getEnvelope(); }

@@ -525,7 +525,7 @@ TEST_F (TarsenEditorTest, PagesFlipAndLeavingTheBackSavesTheSettings)
     // The settings of this page go to the store when the user leaves it.
     back().referenceKnob.setValue (12.0, notify);
     deliverPostedMessages();
-    const auto stored = [] { return zyp::platform::SettingsStore::getValue (settingsKeyPath() + "\\vuReference", "none"); };
+    const auto stored = [] { return zyp::platform::SettingsStore::getValue (settingsKey.getPath() + "\\vuReference", "none"); };
     EXPECT_NE (stored(), "0.499992");
 
     back().mouseDown (clickAt (back(), 300.0f, 150.0f));

@@ -116,7 +116,7 @@ TEST_F (TarsenTest, DestructorWritesAllNineSettings)
     processor->setMeterSetting (tarsen::holdTimeSetting, 0.6f);
     processor.reset();
 
-    const auto values = zyp::platform::SettingsStore::getValues (tarsen::settingsKeyPath());
+    const auto values = zyp::platform::SettingsStore::getValues (tarsen::settingsKey.getPath());
     for (const char* name : { "vuIntegration", "vuReference", "vuType", "vuBacklit", "vuM", "vuHold", "vuOver", "vuOverRef", "vuOverSampling" })
         EXPECT_TRUE (values.containsKey (name)) << name;
     EXPECT_EQ (values["vuOver"], "0.222");
@@ -134,7 +134,7 @@ TEST (TarsenFirstLoad, LoadsStoredSettingsOnceWithFallbacks)
     const auto check = []
     {
         using zyp::platform::SettingsStore;
-        const auto key = tarsen::settingsKeyPath() + "\\";
+        const auto key = tarsen::settingsKey.getPath() + "\\";
         SettingsStore::setValue (key + "vuHold", "1.5");       // out of range: 0.5
         SettingsStore::setValue (key + "vuOver", "abc");       // not a number: 0
         SettingsStore::setValue (key + "vuReference", "nan");  // not a number: 0.25
