@@ -253,23 +253,37 @@ struct InputStage
         {
             const int count = std::min (chunk, numSamples - start);
 
-            for (int i = 0; i < count; ++i)
+            // The trim smoothing and the trim of the chunk come first, in a
+            // pass of their own: the metering loop below then only reads the
+            // (trimmed) samples, with no per-block branches in it. A settled
+            // gain is one factor, a loop the compiler can vectorise.
+            float* const l0 = left + start;
+            float* const r0 = right != nullptr ? right + start : nullptr;
+
+            if (! settled)
             {
-                const float gi = settled ? g.current : g.next (targetGain);
-                float l = left[start + i];
-                float r = stereo ? right[start + i] : 0.0f;
-
-                if (trim)
+                for (int i = 0; i < count; ++i)
                 {
-                    l *= gi;
-                    left[start + i] = l;
-
-                    if (right != nullptr)
+                    const float gi = g.next (targetGain);
+                    if (trim)
                     {
-                        r = right[start + i] * gi;
-                        right[start + i] = r;
+                        l0[i] *= gi;
+                        if (r0 != nullptr)
+                            r0[i] *= gi;
                     }
                 }
+            }
+            else if (trim)
+            {
+                applyGain (l0, count, g.current);
+                if (r0 != nullptr)
+                    applyGain (r0, count, g.current);
+            }
+
+            for (int i = 0; i < count; ++i)
+            {
+                const float l = l0[i];
+                const float r = stereo ? r0[i] : 0.0f;
 
                 const int j = i * factor;
 
@@ -309,6 +323,13 @@ struct InputStage
         }
         interpolators[0] = interpLeft;
         interpolators[1] = interpRight;
+    }
+
+private:
+    static void applyGain (float* samples, int count, float gain) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            samples[i] *= gain;
     }
 };
 
