@@ -1,7 +1,9 @@
 #include "SettingsStore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -98,9 +100,11 @@ namespace
         return result;
     }
 
-    // Reads a key file; anything that is not a readable, plausible UTF-8
-    // text file reads as no values. Lines that are not "name=text" are
-    // skipped.
+    // Reads a key file. A file that is not readable, or larger than any
+    // settings file could be, reads as no values. Otherwise each line is
+    // taken on its own: a line holding a NUL byte or bytes that are not
+    // UTF-8 is skipped like a line that is not "name=text", so one damaged
+    // line costs only its own value.
     juce::StringPairArray readKeyFile (const juce::File& file)
     {
         juce::StringPairArray values (true);
@@ -112,16 +116,22 @@ namespace
         if (! file.loadFileAsData (data) || data.getSize() == 0)
             return values;
 
-        const auto* bytes = static_cast<const char*> (data.getData());
-        if (std::memchr (bytes, 0, data.getSize()) != nullptr
-            || ! juce::CharPointer_UTF8::isValidString (bytes, (int) data.getSize()))
-            return values;
+        const auto* const bytes = static_cast<const char*> (data.getData());
+        const auto* const end = bytes + data.getSize();
 
-        juce::StringArray lines;
-        lines.addLines (juce::String::fromUTF8 (bytes, (int) data.getSize()));
-
-        for (const auto& line : lines)
+        for (const char* start = bytes; start < end;)
         {
+            // Lines end at "\n", "\r\n" or a lone "\r".
+            const auto* const lineEnd = std::find_if (start, end, [] (char c) { return c == '\n' || c == '\r'; });
+            const auto length = (size_t) (lineEnd - start);
+            const auto* const lineStart = start;
+            start = lineEnd + 1;
+
+            if (std::memchr (lineStart, 0, length) != nullptr
+                || ! juce::CharPointer_UTF8::isValidString (lineStart, (int) length))
+                continue;
+
+            const auto line = juce::String::fromUTF8 (lineStart, (int) length);
             const auto eq = line.indexOfChar ('=');
             if (eq <= 0 || line.trimStart().startsWithChar ('#'))
                 continue;

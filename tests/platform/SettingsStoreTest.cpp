@@ -96,18 +96,32 @@ TEST_F (SettingsStoreTest, HandWrittenFilesAreRead)
     EXPECT_EQ (SettingsStore::getValue (valuePath ("manualpath"), {}), " /home/me/manual.pdf");
 }
 
+TEST_F (SettingsStoreTest, DamagedLinesCostOnlyTheirOwnValue)
+{
+    // A NUL byte and bytes that are not UTF-8 damage only the lines they
+    // are in; the lines around them are read, whatever their line ends.
+    const char damaged[] = "vuHold=0.6\r\nvuType=\0\x01garbage\nvuOver=\xff\xfe\rvuReference=0.3\n";
+    writeKeyFile (damaged, sizeof (damaged) - 1);
+    EXPECT_EQ (SettingsStore::getValue (valuePath ("vuHold"), "d"), "0.6");
+    EXPECT_EQ (SettingsStore::getValue (valuePath ("vuType"), "d"), "d");
+    EXPECT_EQ (SettingsStore::getValue (valuePath ("vuOver"), "d"), "d");
+    EXPECT_EQ (SettingsStore::getValue (valuePath ("vuReference"), "d"), "0.3");
+
+    // The next write keeps the readable values and drops the damaged lines.
+    ASSERT_TRUE (SettingsStore::setValue (valuePath ("vuOver"), "0.5"));
+    EXPECT_EQ (SettingsStore::getValue (valuePath ("vuOver"), "d"), "0.5");
+    EXPECT_EQ (SettingsStore::getValue (valuePath ("vuHold"), "d"), "0.6");
+    EXPECT_EQ (SettingsStore::getValue (valuePath ("vuReference"), "d"), "0.3");
+    EXPECT_EQ (keyFile().loadFileAsString().indexOf ("garbage"), -1);
+}
+
 TEST_F (SettingsStoreTest, UnusableFilesReadAsNoValues)
 {
-    const char withNul[] = "vuHold=0.6\n\0\x01garbage";
-    const unsigned char notUtf8[] = { 'v', 'u', 'H', 'o', 'l', 'd', '=', 0xff, 0xfe, '\n' };
-
-    writeKeyFile (withNul, sizeof (withNul));
-    EXPECT_EQ (SettingsStore::getValue (valuePath ("vuHold"), "d"), "d");
-
-    writeKeyFile (notUtf8, sizeof (notUtf8));
-    EXPECT_EQ (SettingsStore::getValue (valuePath ("vuHold"), "d"), "d");
-
     writeKeyFile ("");
+    EXPECT_EQ (SettingsStore::getValue (valuePath ("vuHold"), "d"), "d");
+
+    // Larger than any settings file could be.
+    writeKeyFile ("vuHold=0.6\n" + juce::String::repeatedString ("#", 1 << 20));
     EXPECT_EQ (SettingsStore::getValue (valuePath ("vuHold"), "d"), "d");
 
     // A folder where the file should be.
@@ -116,11 +130,6 @@ TEST_F (SettingsStoreTest, UnusableFilesReadAsNoValues)
     EXPECT_EQ (SettingsStore::getValue (valuePath ("vuHold"), "d"), "d");
     EXPECT_FALSE (SettingsStore::setValue (valuePath ("vuHold"), "0.5"));
     keyFile().deleteRecursively();
-
-    // A damaged file is replaced by the next write.
-    writeKeyFile (withNul, sizeof (withNul));
-    ASSERT_TRUE (SettingsStore::setValue (valuePath ("vuOver"), "0.5"));
-    EXPECT_EQ (SettingsStore::getValue (valuePath ("vuOver"), "d"), "0.5");
 }
 
 TEST_F (SettingsStoreTest, FailedWriteKeepsTheOldValue)
