@@ -30,6 +30,16 @@ float MeterAudioProcessor::storeParameter (int index, float value) noexcept
     return isHostParameter (index) ? parameters.set (kindOf (index), value) : value;
 }
 
+void MeterAudioProcessor::setParameter (int index, float value)
+{
+    value = storeParameter (index, value);
+
+    if (isHostParameter (index) && kindOf (index) == ParameterKind::hold)
+        holdParameterChanged();
+
+    editorNotifier.parameterChanged (index, value);
+}
+
 void MeterAudioProcessor::setParameterNotifyingHost (int index, float value)
 {
     if (auto* param = getHostParameter (index))

@@ -101,6 +101,10 @@ public:
     //==============================================================================
     const juce::String getName() const override { return meter.name; }
 
+    // A meter with a window of its own overrides both.
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+
     // Under the callback lock: the rates for the host rate (clamped for the
     // meter, as given for the DC high-pass and the trim smoothing), then the
     // meter's own preparation. The meter values keep running.
@@ -134,13 +138,15 @@ public:
 
     //==============================================================================
     // Host parameters by index, as the wrappers see them through the
-    // parameter objects. Each meter sets them in its own setParameter.
+    // parameter objects.
     using juce::AudioProcessor::getParameterName;
     using juce::AudioProcessor::getParameterText;
 
     int getNumParameters() override { return meter.numParameters; }
     float getParameter (int index) override;
-    void setParameter (int index, float value) override = 0;
+    // Stores the value, lets the meter follow a new hold mode and tells the
+    // editor.
+    void setParameter (int index, float value) override;
     const juce::String getParameterName (int index) override;
     const juce::String getParameterText (int index) override;
     float getParameterDefaultValue (int index) override;
@@ -203,6 +209,10 @@ protected:
 
     // Routes the block's channels and stamps it.
     dsp::ChannelRouting beginBlock (juce::AudioBuffer<float>& buffer) noexcept;
+
+    // The meter's answer to a value set for the Hold parameter (stored
+    // already; any thread).
+    virtual void holdParameterChanged() = 0;
 
     // The meter's parts of the recalculations, called under the callback lock.
     virtual void updateRateDependentStateLocked() = 0;

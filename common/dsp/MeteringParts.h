@@ -37,6 +37,38 @@ inline float rectifiedMean (float left, float right) noexcept
     return (float) ((double) (std::fabs (left) + std::fabs (right)) * 0.5);
 }
 
+// The full meters' levels of a pair of samples: the mid/side matrix when
+// switched on, then each side rectified and scaled (in double precision,
+// handed on as Level).
+template <typename Level>
+struct MatrixLevels
+{
+    bool midSide;
+    double attenuation;
+    double scale;
+
+    std::array<Level, 2> operator() (float a, float b) const noexcept
+    {
+        if (midSide)
+            toMidSide (a, b, attenuation);
+
+        return { (Level) (std::fabs ((double) a) * scale), (Level) (std::fabs ((double) b) * scale) };
+    }
+};
+
+// The compact meters' level of a pair of samples: their rectified mean,
+// scaled in double precision and handed on as Level.
+template <typename Level>
+struct MeanLevel
+{
+    double scale;
+
+    std::array<Level, 1> operator() (float a, float b) const noexcept
+    {
+        return { (Level) ((double) rectifiedMean (a, b) * scale) };
+    }
+};
+
 // Over threshold by the over-reference step: 0 selects a level above the
 // reference (aboveReference, already in reference units), 1/3 -3 dBFS,
 // 2/3 -1 dBFS and 1 0 dBFS, the last three scaled by referenceScale (the

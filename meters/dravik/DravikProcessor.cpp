@@ -1,5 +1,6 @@
 #include "DravikProcessor.h"
 
+#include <array>
 #include <cmath>
 
 using namespace zyp::dravik;
@@ -45,7 +46,7 @@ double msFlagOf (float raw) noexcept { return (double) (int) ((double) raw + 0.5
 
 //==============================================================================
 ZypDravikAudioProcessor::ZypDravikAudioProcessor()
-    : MeterAudioProcessor (description)
+    : PpmMeterProcessor (description)
 {
     // The first processor of the process loads the settings; any other
     // constructed meanwhile waits for them.
@@ -56,8 +57,8 @@ ZypDravikAudioProcessor::ZypDravikAudioProcessor()
     });
 
     parameters.reset();
-    ppm.display.infiniteHold[0].clear();
-    ppm.display.infiniteHold[1].clear();
+    metering.display.infiniteHold[0].clear();
+    metering.display.infiniteHold[1].clear();
     setSignature ("Master Track");
 
     prepareToPlay (44100.0, 0);
@@ -70,17 +71,6 @@ ZypDravikAudioProcessor::~ZypDravikAudioProcessor()
 }
 
 //==============================================================================
-void ZypDravikAudioProcessor::setParameter (int index, float value)
-{
-    value = storeParameter (index, value);
-
-    // Any mode but Infinity restarts the holds at the envelopes.
-    if (index == holdParameter && parameters.getHoldMode() != 1.0f)
-        ppm.requestHoldRestart (getCallbackLock(), parameters.getLagMs());
-
-    editorNotifier.parameterChanged (index, value);
-}
-
 double ZypDravikAudioProcessor::getMsFlag() const noexcept
 {
     return msFlagOf (parameters.get (zyp::ParameterKind::lrms));
@@ -89,21 +79,10 @@ double ZypDravikAudioProcessor::getMsFlag() const noexcept
 //==============================================================================
 void ZypDravikAudioProcessor::setMeterSetting (int index, float value)
 {
-    auto& s = settings();
-
-    {
-        // The working values follow this processor's effective rate, which
-        // only changes under the callback lock; the setting and what derives
-        // from it in one step, against any other instance's recalculation.
-        const juce::ScopedLock sl (getCallbackLock());
-        const auto derivation = s.guard.lock();
-
-        if (s.store (index, value, effectiveRate) && index == oversamplingSetting && s.switchOversampling (value))
-            recalculateRates();
-    }
+    storeSetting (index, value);
 
     editorNotifier.parameterChanged (index, value);
-    s.settingsChangeCount.value.fetch_add (1, std::memory_order_relaxed);
+    settings().settingsChangeCount.value.fetch_add (1, std::memory_order_relaxed);
 }
 
 float ZypDravikAudioProcessor::getMeterSetting (int slot) noexcept
@@ -133,112 +112,12 @@ float ZypDravikAudioProcessor::getEditorValue (int index) const noexcept
 }
 
 //==============================================================================
-void ZypDravikAudioProcessor::updateRateDependentStateLocked()
-{
-    const auto derivation = settings().guard.lock();
-    recalculateRates();
-}
-
-void ZypDravikAudioProcessor::recalculateRates()
-{
-    auto& s = settings();
-    chooseOversampling (s.oversamplingOn);
-    s.deriveForRate (effectiveRate);
-
-    ppm.display.rings.clear (0.0f, 0.0f);
-    ppm.display.rings.samplesPerMs = dsp::DisplayDelayRings<2>::samplesPerMsAt (effectiveRate);
-}
-
-//==============================================================================
-void ZypDravikAudioProcessor::resetPeakHold() noexcept
-{
-    ppm.restartHolds (parameters.getLagMs());
-}
-
 void ZypDravikAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    // A switch of the oversampling made through another instance; while
-    // another thread works on the settings, at the next block.
-    if (settings().oversamplingOn != appliedOversampling)
-        settings().guard.tryWith ([this] { recalculateRates(); });
-
-    const int numSamples = buffer.getNumSamples();
-    const auto routing = beginBlock (buffer);
-    ppm.startBlock (parameters.getLagMs());
-
-    if (! routing.hasInput() || numSamples == 0)
-        return;
-
-    const auto& s = settings();
-    const bool midSide = parameters.get (zyp::ParameterKind::lrms) > 0.5f;
-    const double attenuation = dsp::midAttenuation (s.midAttenuationValue.get());
-    const double scale = s.referenceScale;
-
-    const dsp::PpmBlock block {
-        parameters.getTargetGain(),
-        parameters.getTrimActive() != 0,
-        scale,
-        { s.overThreshold(), s.overCountLimit, parameters.getLagMs() > 0 },
-        s.coefficients()
-    };
-
     // Matrix and rectification: the levels of the two meters.
-    const auto levels = [=] (float a, float b)
+    meterBlock (buffer, [this] (const Settings& s)
     {
-        if (midSide)
-            dsp::toMidSide (a, b, attenuation);
-
-        return std::array<float, 2> { (float) (std::fabs ((double) a) * scale), (float) (std::fabs ((double) b) * scale) };
-    };
-
-    dsp::dispatchMeterBlock (routing.stereo, oversamplingFactor, [&] (auto stereo, auto factor)
-    {
-        ppm.run<decltype (stereo)::value, decltype (factor)::value> (inputStage, routing, numSamples, block, levels);
+        const bool midSide = parameters.get (zyp::ParameterKind::lrms) > 0.5f;
+        return dsp::MatrixLevels<float> { midSide, dsp::midAttenuation (s.midAttenuationValue.get()), s.referenceScale };
     });
-}
-
-//==============================================================================
-void ZypDravikAudioProcessor::updateLatencyReadIndex() noexcept
-{
-    ppm.display.rings.updateReadIndex (parameters.getLagMs());
-}
-
-float ZypDravikAudioProcessor::getMeterLevelLeft (float fraction) noexcept
-{
-    return ppm.level (0, fraction, parameters.getLagMs());
-}
-
-float ZypDravikAudioProcessor::getMeterLevelRight (float fraction) noexcept
-{
-    return ppm.level (1, fraction, parameters.getLagMs());
-}
-
-float ZypDravikAudioProcessor::getHoldLevelLeft (float fraction) noexcept
-{
-    return ppm.hold (0, fraction, parameters.getLagMs(), parameters.getHoldMode() == 1.0f);
-}
-
-float ZypDravikAudioProcessor::getHoldLevelRight (float fraction) noexcept
-{
-    return ppm.hold (1, fraction, parameters.getLagMs(), parameters.getHoldMode() == 1.0f);
-}
-
-double ZypDravikAudioProcessor::getOverCountLeft() const noexcept
-{
-    return ppm.overCount (0, parameters.getLagMs());
-}
-
-double ZypDravikAudioProcessor::getOverCountRight() const noexcept
-{
-    return ppm.overCount (1, parameters.getLagMs());
-}
-
-void ZypDravikAudioProcessor::setOverCountLeft (double value) noexcept
-{
-    ppm.setOverCount (0, parameters.getLagMs(), value);
-}
-
-void ZypDravikAudioProcessor::setOverCountRight (double value) noexcept
-{
-    ppm.setOverCount (1, parameters.getLagMs(), value);
 }

@@ -79,6 +79,9 @@ namespace derive
 // One process-wide set of PPM settings. Zero until a processor loads them.
 struct Settings
 {
+    // The index of the oversampling switch, which the processor applies.
+    static constexpr int oversamplingIndex = oversamplingSetting;
+
     // Stored values (integration, hold and return quantised).
     Relaxed<double> referenceValue, integrationValue, holdValue, returnValue, midAttenuationValue;
     Relaxed<float> overCountValue, overReferenceValue, oversamplingValue;

@@ -1,6 +1,6 @@
 #include "KelvoProcessor.h"
 
-#include <cmath>
+#include <array>
 
 using namespace zyp::kelvo;
 namespace dsp = zyp::dsp;
@@ -24,13 +24,13 @@ const zyp::MeterDescription description {
 
 //==============================================================================
 ZypKelvoAudioProcessor::ZypKelvoAudioProcessor()
-    : MeterAudioProcessor (description)
+    : VuMeterProcessor (description, (double) 0.68f, (double) 0.55f)
 {
     // Every instance reads the settings (the full VU meter writes them).
     reloadSettings();
 
     parameters.reset();
-    vu.display.infiniteHold[0].set (0.0);
+    metering.display.infiniteHold[0].set (0.0);
     setSignature ("M Track");
 
     prepareToPlay (44100.0, 0);
@@ -40,15 +40,11 @@ ZypKelvoAudioProcessor::ZypKelvoAudioProcessor()
 ZypKelvoAudioProcessor::~ZypKelvoAudioProcessor() = default;
 
 //==============================================================================
-void ZypKelvoAudioProcessor::setParameter (int index, float value)
+// Any mode but Infinity clears the maximum.
+void ZypKelvoAudioProcessor::holdParameterChanged()
 {
-    value = storeParameter (index, value);
-
-    // Any mode but Infinity clears the maximum.
-    if (index == holdParameter && parameters.getHoldMode() != 1.0f)
-        vu.display.infiniteHold[0].clear();
-
-    editorNotifier.parameterChanged (index, value);
+    if (! holdIsInfinite())
+        metering.display.infiniteHold[0].clear();
 }
 
 //==============================================================================
@@ -125,32 +121,16 @@ float ZypKelvoAudioProcessor::getEditorValue (int index) const noexcept
 //==============================================================================
 void ZypKelvoAudioProcessor::updateRateDependentStateLocked()
 {
-    chooseOversampling (settings().oversamplingOn);
-
-    vu.banks[0]->setSampleRate (effectiveRate);
-    updateNeedleModelLocked();
+    followRateLocked();
+    applyNeedleModelLocked();
     updateHoldLocked();
     holdDecay = derive::holdDecay (effectiveRate, settings().integrationMs);
-
-    vu.display.rings.clear (0.0f, 0.0f);
-    vu.display.rings.samplesPerMs = dsp::DisplayDelayRings<1>::samplesPerMsAt (effectiveRate);
 }
 
 void ZypKelvoAudioProcessor::updateNeedleModel()
 {
     const juce::ScopedLock sl (getCallbackLock());
-    updateNeedleModelLocked();
-}
-
-void ZypKelvoAudioProcessor::updateNeedleModelLocked()
-{
-    const auto& s = settings();
-    const bool typeB = s.needleType >= 0.5f;
-    const double t = s.integrationMs;
-    tarsen::derive::applyNeedleModel (*vu.banks[0], typeB, tarsen::derive::needleFrequency (typeB, t));
-
-    appliedTypeB = typeB;
-    appliedIntegrationMs = t;
+    applyNeedleModelLocked();
 }
 
 // This instance's hold time in metered samples.
@@ -164,17 +144,15 @@ void ZypKelvoAudioProcessor::updateHoldLocked()
 // block: its own rates, needle model and hold follow the process-wide values.
 void ZypKelvoAudioProcessor::applySettingChangesFromOtherInstances()
 {
-    const auto& s = settings();
-
-    if (s.oversamplingOn != appliedOversampling)
+    if (settings().oversamplingOn != appliedOversampling)
     {
         updateRateDependentStateLocked();
         return;
     }
 
-    if ((s.needleType >= 0.5f) != appliedTypeB || s.integrationMs != appliedIntegrationMs)
-        updateNeedleModelLocked();
-    if (s.holdMs != appliedHoldMs)
+    if (needleModelIsStale())
+        applyNeedleModelLocked();
+    if (settings().holdMs != appliedHoldMs)
         updateHoldLocked();
 }
 
@@ -183,65 +161,10 @@ void ZypKelvoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 {
     applySettingChangesFromOtherInstances();
 
-    const int numSamples = buffer.getNumSamples();
-    const auto routing = beginBlock (buffer);
-    vu.startBlock();
-
-    if (! routing.hasInput() || numSamples == 0)
-        return;
-
-    const auto& s = settings();
-    const double inverseReference = s.inverseReferenceGain;
-
-    const dsp::VuBlock block {
-        parameters.getTargetGain(),
-        parameters.getTrimActive() != 0,
-        { s.overThreshold(), (double) s.overCountLimit.get(), parameters.getLagMs() > 0 },
-        holdSamples,
-        (double) holdDecay
-    };
-
     // The mean of the rectified channels; a mono input hands on its one
     // channel as both, and the mean of two equal values is that value.
-    const auto levels = [=] (float a, float b)
+    meterBlock (buffer, holdSamples, (double) holdDecay, [] (const Settings& s)
     {
-        return std::array<double, 1> { (double) dsp::rectifiedMean (a, b) * inverseReference };
-    };
-
-    dsp::dispatchMeterBlock (routing.stereo, oversamplingFactor, [&] (auto stereo, auto factor)
-    {
-        vu.run<decltype (stereo)::value, decltype (factor)::value> (inputStage, routing, numSamples, block, levels);
+        return dsp::MeanLevel<double> { s.inverseReferenceGain };
     });
-}
-
-//==============================================================================
-void ZypKelvoAudioProcessor::updateLatencyReadIndex() noexcept
-{
-    vu.display.rings.updateReadIndex (parameters.getLagMs());
-}
-
-float ZypKelvoAudioProcessor::getMeterLevel (float fraction) noexcept
-{
-    return vu.level (0, fraction, parameters.getLagMs());
-}
-
-float ZypKelvoAudioProcessor::getHoldLevel (float fraction) noexcept
-{
-    return vu.hold (0, fraction, parameters.getLagMs(), parameters.getHoldMode() == 1.0f);
-}
-
-double ZypKelvoAudioProcessor::getOverCount() const noexcept
-{
-    return vu.overCount (0, parameters.getLagMs());
-}
-
-void ZypKelvoAudioProcessor::setOverCount (double value) noexcept
-{
-    vu.setOverCount (0, parameters.getLagMs(), value);
-}
-
-void ZypKelvoAudioProcessor::resetPeakHold (float fraction) noexcept
-{
-    if (parameters.getHoldMode() == 1.0f)
-        vu.restartInfiniteHolds (fraction, parameters.getLagMs());
 }

@@ -1,6 +1,7 @@
 #include "TarsenProcessor.h"
 #include "TarsenEditor.h"
 
+#include <array>
 #include <cmath>
 
 using namespace zyp::tarsen;
@@ -45,7 +46,7 @@ const zyp::MeterDescription description {
 
 //==============================================================================
 ZypTarsenAudioProcessor::ZypTarsenAudioProcessor()
-    : MeterAudioProcessor (description)
+    : VuMeterProcessor (description, 0.68, 0.55)
 {
     // The first processor of the process loads the settings; any other
     // constructed meanwhile waits for them.
@@ -71,8 +72,8 @@ void ZypTarsenAudioProcessor::initialiseParameters()
     parameters.reset();
     setSize (0);
     setSignature ("Master Track");
-    vu.display.infiniteHold[0].set (0.0);
-    vu.display.infiniteHold[1].set (0.0);
+    metering.display.infiniteHold[0].set (0.0);
+    metering.display.infiniteHold[1].set (0.0);
     inputStage.gain.current = 1.0f;
 }
 
@@ -82,18 +83,11 @@ juce::AudioProcessorEditor* ZypTarsenAudioProcessor::createEditor()
 }
 
 //==============================================================================
-void ZypTarsenAudioProcessor::setParameter (int index, float value)
+// Setting the hold mode clears both maxima, whatever the mode.
+void ZypTarsenAudioProcessor::holdParameterChanged()
 {
-    value = storeParameter (index, value);
-
-    // Setting the hold mode clears both maxima, whatever the mode.
-    if (index == holdParameter)
-    {
-        vu.display.infiniteHold[0].clear();
-        vu.display.infiniteHold[1].clear();
-    }
-
-    editorNotifier.parameterChanged (index, value);
+    metering.display.infiniteHold[0].clear();
+    metering.display.infiniteHold[1].clear();
 }
 
 //==============================================================================
@@ -176,18 +170,11 @@ void ZypTarsenAudioProcessor::updateRateDependentStateLocked()
 void ZypTarsenAudioProcessor::recalculateRates()
 {
     auto& s = settings();
-    chooseOversampling (s.oversamplingOn);
-
-    for (auto& bank : vu.banks)
-        bank->setSampleRate (effectiveRate);
-
+    followRateLocked();
     updateNeedleModelLocked();
 
     s.holdSamples.set (derive::holdSamples (s.holdMs, effectiveRate));
     s.holdDecay.set (derive::holdDecay (effectiveRate, s.integrationMs));
-
-    vu.display.rings.clear (0.0f, 0.0f);
-    vu.display.rings.samplesPerMs = derive::samplesPerMs (effectiveRate);
 }
 
 void ZypTarsenAudioProcessor::updateNeedleModel()
@@ -199,17 +186,7 @@ void ZypTarsenAudioProcessor::updateNeedleModel()
 
 void ZypTarsenAudioProcessor::updateNeedleModelLocked()
 {
-    auto& s = settings();
-    const bool typeB = s.needleType >= 0.5f;
-    const double t = s.integrationMs;
-    const double frequency = derive::needleFrequency (typeB, t);
-    s.needleFrequency.set (frequency);
-
-    for (auto& bank : vu.banks)
-        derive::applyNeedleModel (*bank, typeB, frequency);
-
-    appliedTypeB = typeB;
-    appliedIntegrationMs = t;
+    settings().needleFrequency.set (applyNeedleModelLocked());
 }
 
 // A setting changed through another instance reaches this one at its next
@@ -219,16 +196,15 @@ void ZypTarsenAudioProcessor::updateNeedleModelLocked()
 void ZypTarsenAudioProcessor::applySettingChangesFromOtherInstances()
 {
     auto& s = settings();
-    const auto needleChanged = [&] { return (s.needleType >= 0.5f) != appliedTypeB || s.integrationMs != appliedIntegrationMs; };
 
-    if (s.oversamplingOn == appliedOversampling && ! needleChanged())
+    if (s.oversamplingOn == appliedOversampling && ! needleModelIsStale())
         return;
 
     s.guard.tryWith ([&]
     {
         if (s.oversamplingOn != appliedOversampling)
             recalculateRates();
-        else if (needleChanged())
+        else if (needleModelIsStale())
             updateNeedleModelLocked();
     });
 }
@@ -238,90 +214,19 @@ void ZypTarsenAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 {
     applySettingChangesFromOtherInstances();
 
-    const int numSamples = buffer.getNumSamples();
-    const auto routing = beginBlock (buffer);
-    vu.startBlock();
-
-    if (! routing.hasInput() || numSamples == 0)
-        return;
-
-    const auto& s = settings();
-    const bool midSide = parameters.get (zyp::ParameterKind::lrms) > 0.5f;
-    const double attenuation = dsp::midAttenuation (s.midAttenuation.get());
-    const double inverseReference = s.inverseReferenceGain;
-
-    const dsp::VuBlock block {
-        parameters.getTargetGain(),
-        parameters.getTrimActive() == 1,
-        { s.overThreshold(), (double) s.overCountLimit.get(), parameters.getLagMs() > 0 },
-        s.holdSamples,
-        s.holdDecay
-    };
+    const auto& settingsNow = settings();
 
     // Matrix and rectification: the metered levels.
-    const auto levels = [=] (float a, float b)
+    meterBlock (buffer, settingsNow.holdSamples, settingsNow.holdDecay, [this] (const Settings& s)
     {
-        if (midSide)
-            dsp::toMidSide (a, b, attenuation);
-
-        return std::array<double, 2> { std::fabs ((double) a) * inverseReference, std::fabs ((double) b) * inverseReference };
-    };
-
-    dsp::dispatchMeterBlock (routing.stereo, oversamplingFactor, [&] (auto stereo, auto factor)
-    {
-        vu.run<decltype (stereo)::value, decltype (factor)::value> (inputStage, routing, numSamples, block, levels);
+        const bool midSide = parameters.get (zyp::ParameterKind::lrms) > 0.5f;
+        return dsp::MatrixLevels<double> { midSide, dsp::midAttenuation (s.midAttenuation.get()), s.inverseReferenceGain };
     });
 }
 
 //==============================================================================
-void ZypTarsenAudioProcessor::updateLatencyReadIndex() noexcept
+// The right needle restarts a maximum outside the needle's range.
+float ZypTarsenAudioProcessor::holdLevel (int n, float fraction) noexcept
 {
-    vu.display.rings.updateReadIndex (parameters.getLagMs());
-}
-
-float ZypTarsenAudioProcessor::getMeterLevelLeft (float fraction) noexcept
-{
-    return vu.level (0, fraction, parameters.getLagMs());
-}
-
-float ZypTarsenAudioProcessor::getMeterLevelRight (float fraction) noexcept
-{
-    return vu.level (1, fraction, parameters.getLagMs());
-}
-
-float ZypTarsenAudioProcessor::getHoldLevelLeft (float fraction) noexcept
-{
-    return vu.hold (0, fraction, parameters.getLagMs(), parameters.getHoldMode() == 1.0f);
-}
-
-// The right channel restarts a maximum outside the needle's range.
-float ZypTarsenAudioProcessor::getHoldLevelRight (float fraction) noexcept
-{
-    return vu.hold (1, fraction, parameters.getLagMs(), parameters.getHoldMode() == 1.0f, true);
-}
-
-double ZypTarsenAudioProcessor::getOverCountLeft() const noexcept
-{
-    return vu.overCount (0, parameters.getLagMs());
-}
-
-double ZypTarsenAudioProcessor::getOverCountRight() const noexcept
-{
-    return vu.overCount (1, parameters.getLagMs());
-}
-
-void ZypTarsenAudioProcessor::setOverCountLeft (double value) noexcept
-{
-    vu.setOverCount (0, parameters.getLagMs(), value);
-}
-
-void ZypTarsenAudioProcessor::setOverCountRight (double value) noexcept
-{
-    vu.setOverCount (1, parameters.getLagMs(), value);
-}
-
-void ZypTarsenAudioProcessor::resetPeakHold (float fraction) noexcept
-{
-    if (parameters.getHoldMode() == 1.0f)
-        vu.restartInfiniteHolds (fraction, parameters.getLagMs());
+    return metering.hold (n, fraction, parameters.getLagMs(), holdIsInfinite(), n == 1);
 }

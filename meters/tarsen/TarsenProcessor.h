@@ -5,25 +5,28 @@
 // with the needle ballistics, keeps peak holds, over counts and the display
 // delay rings, and offers the display values to the editor.
 //
-// Threads: processBlock runs on the audio thread under the callback lock
-// (JUCE's wrappers hold it). The host parameters may be set from any thread
-// and are atomics. The recalculations (prepareToPlay, releaseResources,
+// The metering, the block and the display values are the VU meters' shared
+// parts (VuMeterProcessor.h); the meter adds its identity, its settings, the
+// rate-dependent values it derives into the process-wide set and its LR/MS
+// matrix.
+//
+// Threads: the host parameters may be set from any thread and are atomics.
+// The recalculations (prepareToPlay, releaseResources,
 // updateRateDependentState, updateNeedleModel) take the callback lock, so
 // they never meet a block half-way, and the settings' derivation lock,
-// which a block only tries when it catches up with another instance. The display getters expect the caller
-// (the editor's timer) to hold the callback lock.
+// which a block only tries when it catches up with another instance. The
+// display getters expect the caller (the editor's timer) to hold the
+// callback lock.
 
-#include "MeterAudioProcessor.h"
 #include "TarsenSettings.h"
-#include "VuMetering.h"
+#include "VuMeterProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <atomic>
-#include <memory>
 
-class ZypTarsenAudioProcessor : public zyp::MeterAudioProcessor
+class ZypTarsenAudioProcessor
+    : public zyp::VuMeterProcessor<2, false, &zyp::tarsen::settings, zyp::tarsen::NeedleModel>
 {
 public:
     enum ParameterIndex
@@ -53,11 +56,6 @@ public:
     bool hasEditor() const override { return true; }
 
     //==============================================================================
-    // Host parameters by index, as the wrappers see them through the five
-    // parameter objects (LR/MS, Hold, LagTime, Trim, Active).
-    void setParameter (int index, float value) override;
-
-    //==============================================================================
     // Meter settings (indices 6..14, process-wide).
     void setMeterSetting (int index, float value);
     float getMeterSetting (int slot) const noexcept;
@@ -70,19 +68,6 @@ public:
     void updateNeedleModel();
 
     //==============================================================================
-    // Display values (callback lock held by the caller).
-    void updateLatencyReadIndex() noexcept;
-    float getMeterLevelLeft (float fraction) noexcept;
-    float getMeterLevelRight (float fraction) noexcept;
-    float getHoldLevelLeft (float fraction) noexcept;
-    float getHoldLevelRight (float fraction) noexcept;
-    double getOverCountLeft() const noexcept;
-    double getOverCountRight() const noexcept;
-    void setOverCountLeft (double value) noexcept;
-    void setOverCountRight (double value) noexcept;
-    void resetPeakHold (float fraction) noexcept;
-
-    //==============================================================================
     // The editor's call point (with the shared part's).
     // The current value of a host parameter (0..4) or setting (6..14).
     float getEditorValue (int index) const noexcept;
@@ -92,20 +77,13 @@ public:
 
     //==============================================================================
     // Read-outs of the metered values (tests and the editor).
-    double getInfiniteHold (int channel) const noexcept { return vu.display.infiniteHold[(size_t) channel].get(); }
-    float getNeedleLevel (int channel) const noexcept { return vu.needleLevel[(size_t) channel]; }
-    float getHoldLevel (int channel) const noexcept { return vu.holds[(size_t) channel].level; }
-    double getOverCounter (int channel) const noexcept { return vu.overs[(size_t) channel].count; }
-    int getSamplesPerMs() const noexcept { return vu.display.rings.samplesPerMs; }
-    int getWriteIndex() const noexcept { return vu.display.rings.writeIndex; }
-    int getReadIndex() const noexcept { return vu.display.rings.readIndex; }
-    const zyp::dsp::DisplayDelayRings<2>& getRings() const noexcept { return vu.display.rings; }
-    const zyp::dsp::NeedleFilterBank& getNeedleBank (int channel) const noexcept { return *vu.banks[(size_t) channel]; }
+    float getHoldLevel (int channel) const noexcept { return getPeakHoldLevel (channel); }
 
 private:
+    void holdParameterChanged() override;
+    // The right needle restarts a maximum outside the needle's range.
+    float holdLevel (int n, float fraction) noexcept override;
     void updateRateDependentStateLocked() override;
-    void prepareMeter() override { vu.display.rings.clear (vu.restLevel, 0.0f); }
-    void releaseMeter() override { vu.release(); }
     // Callback lock and the settings' derivation lock held.
     void recalculateRates();
     void updateNeedleModelLocked();
@@ -113,13 +91,6 @@ private:
     void initialiseParameters();
 
     std::atomic<int> seenSettingsChangeCount { 0 };
-
-    //==============================================================================
-    // Metering state (audio thread, callback lock).
-    zyp::dsp::VuMetering<2, false> vu { 0.68, 0.55 };
-
-    double appliedIntegrationMs = 0.0;
-    bool appliedTypeB = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZypTarsenAudioProcessor)
 };

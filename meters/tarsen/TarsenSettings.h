@@ -81,6 +81,17 @@ namespace derive
     juce::String overReferenceText (float step);         // "+8VU", "-3dBFS", "-1dBFS", "0dBFS"
 } // namespace derive
 
+// The needle model of the VU meters' banks, as the shared VU processor parts
+// call it.
+struct NeedleModel
+{
+    static double needleFrequency (bool typeB, double integration) noexcept { return derive::needleFrequency (typeB, integration); }
+    static void applyNeedleModel (dsp::NeedleFilterBank& bank, bool typeB, double frequency) noexcept
+    {
+        derive::applyNeedleModel (bank, typeB, frequency);
+    }
+};
+
 using zyp::Relaxed;
 
 // The process-wide values. Zero until the first processor loads them.
