@@ -70,8 +70,9 @@ struct PpmNeedle
 };
 
 // One metering step of a PPM meter on the rectified levels v of its needles:
-// the over counting, the ballistics and holds, and the delay rings.
-template <int needles>
+// the over counting, the ballistics and holds, and (with lag, a display
+// delay set) the delay rings.
+template <bool lag, int needles>
 [[gnu::always_inline]] inline void ppmMeteringStep (const std::array<float, (size_t) needles>& v, std::array<PpmNeedle, (size_t) needles>& ppm,
                       std::array<OverCounter<double>, (size_t) needles>& overs, const PpmCoefficients& c,
                       const OverAndRingSettings& s, DisplayDelayRings<needles>& rings) noexcept
@@ -82,7 +83,7 @@ template <int needles>
         ppm[n].step (v[n], c);
     }
 
-    if (s.lag)
+    if constexpr (lag)
     {
         std::array<double, (size_t) needles> envelope, hold;
         for (size_t n = 0; n < (size_t) needles; ++n)

@@ -75,13 +75,19 @@ public:
         // Local copies, so that the running values stay in registers. Every
         // metering step in one pass: the envelopes' and the holds' chains of
         // dependent steps overlap with the input stage's.
+        // The display delay is a compile-time flag: without one the loop
+        // carries no ring bookkeeping at all.
         auto localNeedles = needles;
         auto localOvers = overs;
 
-        inputStage.run<stereo, factor> (routing, numSamples, s.targetGain, s.trim, [&] (int, float a, float b)
+        dispatchFlag (s.overAndRings.lag, [&] (auto lag)
         {
-            ppmMeteringStep (levels (a, b), localNeedles, localOvers, s.coefficients, s.overAndRings, display.rings);
-        }, [] (int) {});
+            inputStage.run<stereo, factor> (routing, numSamples, s.targetGain, s.trim, [&] (int, float a, float b)
+            {
+                ppmMeteringStep<decltype (lag)::value> (levels (a, b), localNeedles, localOvers, s.coefficients, s.overAndRings,
+                                                        display.rings);
+            }, [] (int) {});
+        });
 
         needles = localNeedles;
         overs = localOvers;
