@@ -61,12 +61,12 @@ struct OverCounter
 {
     Counter count {};
 
-    // Selects rather than branches: an over comes and goes with the
-    // waveform, which no branch predictor follows.
     void update (bool over, Counter limit) noexcept
     {
-        const Counter kept = count < limit ? Counter {} : count;
-        count = over ? count + 1 : kept;
+        if (over)
+            count += 1;
+        else if (count < limit)
+            count = 0;
     }
 
     // The value a ring entry stores: the limit when an over is complete (the
@@ -112,8 +112,8 @@ struct PeakHold
 
         // level + (0 - level) x decay, written as level - level x decay: the
         // same result for every level, one step shorter.
-        const auto decayed = (Value) ((double) level - (double) level * decay);
-        level = counter >= holdSamples ? decayed : level;
+        if (counter >= holdSamples)
+            level = (Value) ((double) level - (double) level * decay);
 
         if constexpr (guarded)
             level = (Value) denormalGuard ((double) level);
