@@ -333,6 +333,17 @@ private:
     }
 };
 
+// Calls run with a per-block flag as a compile-time constant
+// (std::true_type or std::false_type), so that a loop carries no branch on it.
+template <typename Run>
+void dispatchFlag (bool flag, Run&& run)
+{
+    if (flag)
+        run (std::true_type {});
+    else
+        run (std::false_type {});
+}
+
 // Calls run for the factor and channel count of a block.
 template <typename Run>
 void dispatchMeterBlock (bool stereo, int factor, Run&& run)
@@ -347,9 +358,6 @@ void dispatchMeterBlock (bool stereo, int factor, Run&& run)
         }
     };
 
-    if (stereo)
-        withFactor (std::true_type {});
-    else
-        withFactor (std::false_type {});
+    dispatchFlag (stereo, withFactor);
 }
 } // namespace zyp::dsp

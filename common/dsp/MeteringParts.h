@@ -242,28 +242,41 @@ struct OverAndRingSettings
     bool lag; // a display delay is set: the rings are written
 };
 
-// The VU meters' step after their needles, for one metered value: the over
-// counting on the rectified levels (compared in single precision when
-// overInSinglePrecision), the peak holds on the needles and the rings.
-template <int needles, bool overInSinglePrecision, typename Hold>
-[[gnu::always_inline]] inline void countOversHoldAndWriteRings (const std::array<double, (size_t) needles>& level,
-                                                                const std::array<float, (size_t) needles>& needle,
-                                                                std::array<OverCounter<double>, (size_t) needles>& overs,
-                                                                std::array<Hold, (size_t) needles>& holds, float holdSamples,
-                                                                double holdDecay, const OverAndRingSettings& s,
-                                                                DisplayDelayRings<needles>& rings) noexcept
+// The VU meters' pass after their needles over the metered values of a
+// chunk: the over counting on the rectified levels (compared in single
+// precision when overInSinglePrecision), the peak holds on the needles and,
+// when a display delay is set (lag), the rings. It runs on its own, after the
+// needles' pass, so that the counters and holds stay in registers.
+template <int needles, bool overInSinglePrecision, bool lag, typename Hold>
+inline void countOversHoldAndWriteRings (const std::array<double, (size_t) needles>* level,
+                                         const std::array<float, (size_t) needles>* needle, int metered,
+                                         std::array<OverCounter<double>, (size_t) needles>& overs,
+                                         std::array<Hold, (size_t) needles>& holds, float holdSamples, double holdDecay,
+                                         const OverAndRingSettings& s, DisplayDelayRings<needles>& rings) noexcept
 {
-    std::array<float, (size_t) needles> hold;
+    auto o = overs;
+    auto h = holds;
+    const double threshold = s.overThreshold;
+    const double limit = s.overLimit;
 
-    for (size_t n = 0; n < (size_t) needles; ++n)
+    for (int j = 0; j < metered; ++j)
     {
-        overs[n].update ((overInSinglePrecision ? (double) (float) level[n] : level[n]) >= s.overThreshold, s.overLimit);
-        holds[n].update (needle[n], holdSamples, holdDecay);
-        hold[n] = holds[n].level;
+        std::array<float, (size_t) needles> hold;
+
+        for (size_t n = 0; n < (size_t) needles; ++n)
+        {
+            const double l = level[j][n];
+            o[n].update ((overInSinglePrecision ? (double) (float) l : l) >= threshold, limit);
+            h[n].update (needle[j][n], holdSamples, holdDecay);
+            hold[n] = h[n].level;
+        }
+
+        if constexpr (lag)
+            writeDelayRings (rings, needle[j], hold, o, limit);
     }
 
-    if (s.lag)
-        writeDelayRings (rings, needle, hold, overs, s.overLimit);
+    overs = o;
+    holds = h;
 }
 
 // The display rule: a rise is shown at once, a fall is interpolated by the

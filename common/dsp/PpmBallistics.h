@@ -20,6 +20,10 @@ struct PpmCoefficients
     double attack;
     double release;
     double holdSamples;
+
+    // True for every setting: the attack is at least the release (see
+    // PpmNeedle::step).
+    bool attackAtLeastRelease() const noexcept { return attack >= release; }
 };
 
 // Attack: 99 % of a step (-40 dB of the remaining distance) after the
@@ -45,20 +49,35 @@ struct PpmNeedle
     double envelope = 0.0;
     PeakHold<double, int, false, true> hold;
 
-    // One metering step with the rectified level v.
+    // One metering step with the rectified level v. attackAtLeastRelease is
+    // c.attackAtLeastRelease(), taken once per block so that the loop
+    // carries no branch on it.
+    template <bool attackAtLeastRelease>
     [[gnu::always_inline]] void step (float v, const PpmCoefficients& c) noexcept
     {
         const double x = v;
         const double d = x - envelope;
         // d x (x > envelope ? attack : release). While the attack is at least
-        // the release (as every setting makes it), that is the larger of the
-        // two products: a rise (d > 0) rounds to the larger one with the
-        // attack, a fall with the release, and a NaN stays a NaN. So the
-        // comparison stays off the envelope's chain of dependent steps.
-        const double change = c.attack >= c.release ? std::max (d * c.release, d * c.attack)
-                                                    : d * (x > envelope ? c.attack : c.release);
+        // the release, that is the larger of the two products: a rise
+        // (d > 0) rounds to the larger one with the attack, a fall with the
+        // release, and a NaN stays a NaN. So the comparison stays off the
+        // envelope's chain of dependent steps.
+        double change;
+        if constexpr (attackAtLeastRelease)
+            change = std::max (d * c.release, d * c.attack);
+        else
+            change = d * (x > envelope ? c.attack : c.release);
+
         envelope = denormalGuard (envelope + change);
         hold.update (envelope, c.holdSamples, c.release);
+    }
+
+    void step (float v, const PpmCoefficients& c) noexcept
+    {
+        if (c.attackAtLeastRelease())
+            step<true> (v, c);
+        else
+            step<false> (v, c);
     }
 
     // Hold and counter restart at the present envelope.
@@ -70,8 +89,9 @@ struct PpmNeedle
 };
 
 // One metering step of a PPM meter on the rectified levels v of its needles:
-// the over counting, the ballistics and holds, and the delay rings.
-template <int needles>
+// the over counting, the ballistics and holds, and (with lag, a display
+// delay set) the delay rings; attackAtLeastRelease is c.attackAtLeastRelease().
+template <bool lag, bool attackAtLeastRelease, int needles>
 [[gnu::always_inline]] inline void ppmMeteringStep (const std::array<float, (size_t) needles>& v, std::array<PpmNeedle, (size_t) needles>& ppm,
                       std::array<OverCounter<double>, (size_t) needles>& overs, const PpmCoefficients& c,
                       const OverAndRingSettings& s, DisplayDelayRings<needles>& rings) noexcept
@@ -79,10 +99,10 @@ template <int needles>
     for (size_t n = 0; n < (size_t) needles; ++n)
     {
         overs[n].update ((double) v[n] >= s.overThreshold, s.overLimit);
-        ppm[n].step (v[n], c);
+        ppm[n].template step<attackAtLeastRelease> (v[n], c);
     }
 
-    if (s.lag)
+    if constexpr (lag)
     {
         std::array<double, (size_t) needles> envelope, hold;
         for (size_t n = 0; n < (size_t) needles; ++n)

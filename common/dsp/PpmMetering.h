@@ -75,13 +75,23 @@ public:
         // Local copies, so that the running values stay in registers. Every
         // metering step in one pass: the envelopes' and the holds' chains of
         // dependent steps overlap with the input stage's.
+        // The display delay and the order of the coefficients are
+        // compile-time flags: the loop carries no branch on them (without a
+        // delay no ring bookkeeping at all).
         auto localNeedles = needles;
         auto localOvers = overs;
 
-        inputStage.run<stereo, factor> (routing, numSamples, s.targetGain, s.trim, [&] (int, float a, float b)
+        dispatchFlag (s.overAndRings.lag, [&] (auto lag)
         {
-            ppmMeteringStep (levels (a, b), localNeedles, localOvers, s.coefficients, s.overAndRings, display.rings);
-        }, [] (int) {});
+            dispatchFlag (s.coefficients.attackAtLeastRelease(), [&] (auto attackAtLeastRelease)
+            {
+                inputStage.run<stereo, factor> (routing, numSamples, s.targetGain, s.trim, [&] (int, float a, float b)
+                {
+                    ppmMeteringStep<decltype (lag)::value, decltype (attackAtLeastRelease)::value> (
+                        levels (a, b), localNeedles, localOvers, s.coefficients, s.overAndRings, display.rings);
+                }, [] (int) {});
+            });
+        });
 
         needles = localNeedles;
         overs = localOvers;

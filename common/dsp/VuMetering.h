@@ -79,57 +79,10 @@ public:
     template <bool stereo, int factor, typename Levels>
     void run (InputStage& inputStage, const ChannelRouting& routing, int numSamples, const VuBlock& s, Levels&& levels) noexcept
     {
-        // Each chunk of the input stage is followed by one pass of the
-        // needles, holds, over counts and rings: there the needles' and the
-        // holds' chains of dependent steps overlap, while the input stage's
-        // pass keeps its own values in registers.
-        constexpr size_t chunk = (size_t) (InputStage::chunk * factor);
-        auto localOvers = overs;
-        auto localHolds = holds;
-        auto lastNeedle = needleLevel;
-
-        std::array<std::array<double, count>, chunk> level;
-
-        const auto rectify = [&] (int j, float a, float b) { level[(size_t) j] = levels (a, b); };
-
-        const auto metering = [&] (auto& cursor, auto&& stepNeedles)
+        dispatchFlag (s.overAndRings.lag, [&] (auto lag)
         {
-            inputStage.run<stereo, factor> (routing, numSamples, s.targetGain, s.trim, rectify, [&] (int metered)
-            {
-                for (size_t j = 0; j < (size_t) metered; ++j)
-                {
-                    lastNeedle = stepNeedles (cursor, level[j]);
-                    countOversHoldAndWriteRings<needles, overInSinglePrecision> (level[j], lastNeedle, localOvers, localHolds, s.holdSamples,
-                                                                                 s.holdDecay, s.overAndRings, display.rings);
-                }
-            });
-        };
-
-        if constexpr (needles == 2)
-        {
-            auto cursor = NeedleFilterBank::beginPair (*banks[0], *banks[1]);
-            metering (cursor, [this] (auto& c, const std::array<double, count>& l)
-            {
-                std::array<float, count> needle;
-                NeedleFilterBank::processPair (*banks[0], *banks[1], c, l[0] * needleInputScale, l[1] * needleInputScale,
-                                               needle[0], needle[1]);
-                return needle;
-            });
-            NeedleFilterBank::commitPair (*banks[0], *banks[1], cursor);
-        }
-        else
-        {
-            auto cursor = banks[0]->begin();
-            metering (cursor, [this] (auto& c, const std::array<double, count>& l)
-            {
-                return std::array<float, count> { banks[0]->processSample (c, l[0] * needleInputScale) };
-            });
-            banks[0]->commit (cursor);
-        }
-
-        needleLevel = lastNeedle;
-        overs = localOvers;
-        holds = localHolds;
+            runBlock<stereo, factor, decltype (lag)::value> (inputStage, routing, numSamples, s, levels);
+        });
     }
 
     //==============================================================================
@@ -168,5 +121,78 @@ public:
         display.holdsRestarted (restarted, lagMs);
     }
 
+private:
+    // Each chunk of the input stage is followed by the needles' pass over
+    // its metered values, and the over counts, holds and (with lag, a display
+    // delay set) the rings. Two needles' recursions and section selection
+    // fill the registers, so for them the counts and holds follow in a pass
+    // of their own, where their running values stay in registers too. One
+    // needle leaves room for them in its own loop, where they overlap with
+    // the needle's chain of dependent steps for free.
+    template <bool stereo, int factor, bool lag, typename Levels>
+    void runBlock (InputStage& inputStage, const ChannelRouting& routing, int numSamples, const VuBlock& s, Levels& levels) noexcept
+    {
+        constexpr size_t chunk = (size_t) (InputStage::chunk * factor);
+        constexpr bool holdsInOwnPass = needles == 2;
+        auto localOvers = overs;
+        auto localHolds = holds;
+        auto lastNeedle = needleLevel;
+
+        std::array<std::array<double, count>, chunk> level;
+        std::array<std::array<float, count>, chunk> needle;
+
+        const auto rectify = [&] (int j, float a, float b) { level[(size_t) j] = levels (a, b); };
+
+        const auto metering = [&] (auto& cursor, auto&& stepNeedles)
+        {
+            inputStage.run<stereo, factor> (routing, numSamples, s.targetGain, s.trim, rectify, [&] (int metered)
+            {
+                const auto countOversAndHolds = [&] (size_t from, size_t n)
+                {
+                    countOversHoldAndWriteRings<needles, overInSinglePrecision, lag> (&level[from], &needle[from], (int) n, localOvers,
+                                                                                      localHolds, s.holdSamples, s.holdDecay,
+                                                                                      s.overAndRings, display.rings);
+                };
+
+                for (size_t j = 0; j < (size_t) metered; ++j)
+                {
+                    needle[j] = stepNeedles (cursor, level[j]);
+                    if constexpr (! holdsInOwnPass)
+                        countOversAndHolds (j, 1);
+                }
+
+                if constexpr (holdsInOwnPass)
+                    countOversAndHolds (0, (size_t) metered);
+
+                lastNeedle = needle[(size_t) metered - 1];
+            });
+        };
+
+        if constexpr (needles == 2)
+        {
+            auto cursor = NeedleFilterBank::beginPair (*banks[0], *banks[1]);
+            metering (cursor, [this] (auto& c, const std::array<double, count>& l)
+            {
+                std::array<float, count> out;
+                NeedleFilterBank::processPair (*banks[0], *banks[1], c, l[0] * needleInputScale, l[1] * needleInputScale,
+                                               out[0], out[1]);
+                return out;
+            });
+            NeedleFilterBank::commitPair (*banks[0], *banks[1], cursor);
+        }
+        else
+        {
+            auto cursor = banks[0]->begin();
+            metering (cursor, [this] (auto& c, const std::array<double, count>& l)
+            {
+                return std::array<float, count> { banks[0]->processSample (c, l[0] * needleInputScale) };
+            });
+            banks[0]->commit (cursor);
+        }
+
+        needleLevel = lastNeedle;
+        overs = localOvers;
+        holds = localHolds;
+    }
 };
 } // namespace zyp::dsp

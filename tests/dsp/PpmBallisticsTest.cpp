@@ -49,6 +49,27 @@ TEST (PpmNeedle, RisesByTheAttackFallsByTheReleaseAndHolds)
     EXPECT_EQ (tiny.envelope, 0.0);
 }
 
+// A rise moves by the attack and a fall (or an equal level) by the release,
+// whichever of the two coefficients is the larger.
+TEST (PpmNeedle, AttackAndReleaseInEitherOrder)
+{
+    struct Case
+    {
+        double attack, release, envelope;
+        float level;
+        double expected;
+    };
+    for (const auto c : { Case { 0.5, 0.25, 0.0, 1.0f, 0.5 }, Case { 0.5, 0.25, 1.0, 0.0f, 0.75 },
+                          Case { 0.25, 0.5, 0.0, 1.0f, 0.25 }, Case { 0.25, 0.5, 1.0, 0.0f, 0.5 },
+                          Case { 0.25, 0.5, 0.5, 0.5f, 0.5 }, Case { 0.5, 0.5, 1.0, 0.0f, 0.5 } })
+    {
+        PpmNeedle needle;
+        needle.envelope = c.envelope;
+        needle.step (c.level, { c.attack, c.release, 10.0 });
+        EXPECT_EQ (needle.envelope, c.expected) << c.attack << " " << c.release << " " << c.envelope << " -> " << c.level;
+    }
+}
+
 // A constant level settles exactly at that level.
 TEST (PpmNeedle, ConstantLevelSettlesAtItsValue)
 {

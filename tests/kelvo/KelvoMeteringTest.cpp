@@ -19,9 +19,9 @@ TEST (KelvoOvers, ThresholdComparedInSinglePrecision)
     dsp::DisplayDelayRings<1> rings;
     const dsp::OverAndRingSettings s { 0.5, 3.0, false };
 
-    dsp::countOversHoldAndWriteRings<1, true> (level, needle, overs, holds, 10.0f, 0.1, s, rings);
+    dsp::countOversHoldAndWriteRings<1, true, false> (&level, &needle, 1, overs, holds, 10.0f, 0.1, s, rings);
     EXPECT_EQ (overs[0].count, 1.0);
-    dsp::countOversHoldAndWriteRings<1, false> (level, needle, overs, holds, 10.0f, 0.1, s, rings);
+    dsp::countOversHoldAndWriteRings<1, false, false> (&level, &needle, 1, overs, holds, 10.0f, 0.1, s, rings);
     EXPECT_EQ (overs[0].count, 0.0);
 }
 
