@@ -36,36 +36,6 @@ TEST_F (DravikTest, WithoutDelayARiseShowsAtOnceAndAFallIsInterpolated)
         EXPECT_EQ (p.getMeterLevelRight (f), (float) p.getEnvelope (1));
 }
 
-TEST_F (DravikTest, WithADelayTheRingsAreRead)
-{
-    auto& p = *processor;
-    p.setParameter (P::latencyParameter, 0.01f);
-    run (p, 48000.0, 0.2, 2, [] (int, long i) { return i < 4800 ? 0.4f * (float) std::sin (i * 0.13) : 0.0f; });
-    ASSERT_EQ (p.getWriteIndex(), 200);
-
-    p.updateLatencyReadIndex();
-    EXPECT_EQ (p.getReadIndex(), 190);
-    const auto& rings = p.getRings();
-    const float current = rings.needle[0][190], previous = rings.needle[0][189];
-    ASSERT_LT (current, previous);
-    EXPECT_FLOAT_EQ (p.getMeterLevelLeft (0.5f), 0.5f * previous + 0.5f * current);
-    EXPECT_EQ (p.getHoldLevelRight (0.0f), std::max (rings.hold[1][189], rings.hold[1][190]));
-
-    EXPECT_EQ (p.getOverCountRight(), (double) rings.over[1][190]);
-    p.setOverCountRight (2.0);
-    EXPECT_EQ (rings.over[1][190], 2.0f);
-    EXPECT_EQ (p.getOverCounter (1), 0.0);
-
-    // 1000 ms reads 999 entries back; read index 0 compares with entry 1000.
-    p.setParameter (P::latencyParameter, 1.0f);
-    p.updateLatencyReadIndex();
-    EXPECT_EQ (p.getReadIndex(), 202);
-    p.setParameter (P::latencyParameter, 0.2f);
-    p.updateLatencyReadIndex();
-    ASSERT_EQ (p.getReadIndex(), 0);
-    EXPECT_FLOAT_EQ (p.getMeterLevelLeft (0.0f), std::max (rings.needle[0][0], rings.needle[0][1000]));
-}
-
 TEST_F (DravikTest, InfinityHoldKeepsTheHighestDisplayedHold)
 {
     auto& p = *processor;

@@ -293,3 +293,46 @@ TYPED_TEST (MeterMetering, OtherInstancesFollowTheOversamplingSwitch)
     EXPECT_EQ (other.getOversamplingFactor(), 2);
     EXPECT_EQ (other.getSamplesPerMs(), 192);
 }
+
+//==============================================================================
+// What the display reads from the delay rings, for the two needles of the
+// full meters.
+template <typename Processor>
+class FullMeterDisplay : public MeterTest<Processor>
+{
+};
+TYPED_TEST_SUITE (FullMeterDisplay, FullMeters, MeterNames);
+
+TYPED_TEST (FullMeterDisplay, WithADelayTheRingsAreRead)
+{
+    using Traits = MeterTraits<TypeParam>;
+    auto& p = *this->processor;
+    const float peak = 1.6f * Traits::referencePeak;
+    p.setParameter (Traits::lag, 0.01f); // 10 ms
+    run (p, 48000.0, 0.2, 2, [=] (int, long i) { return i < 4800 ? peak * (float) std::sin (i * 0.13) : 0.0f; });
+    ASSERT_EQ (p.getWriteIndex(), 200);
+
+    p.updateLatencyReadIndex();
+    EXPECT_EQ (p.getReadIndex(), 190);
+    const auto& rings = p.getRings();
+    const float current = rings.needle[0][190], previous = rings.needle[0][189];
+    ASSERT_LT (current, previous);
+    EXPECT_FLOAT_EQ (p.getMeterLevelLeft (0.5f), 0.5f * previous + 0.5f * current);
+    EXPECT_EQ (p.getHoldLevelLeft (0.0f), std::max (rings.hold[0][189], rings.hold[0][190]));
+    EXPECT_EQ (p.getHoldLevelRight (0.0f), std::max (rings.hold[1][189], rings.hold[1][190]));
+
+    // The over value comes from the ring and goes back to it.
+    EXPECT_EQ (p.getOverCountRight(), (double) rings.over[1][190]);
+    p.setOverCountRight (2.0);
+    EXPECT_EQ (rings.over[1][190], 2.0f);
+    EXPECT_EQ (p.getOverCounter (1), 0.0);
+
+    // A delay of 1000 ms reads 999 entries back; read index 0 compares with entry 1000.
+    p.setParameter (Traits::lag, 1.0f);
+    p.updateLatencyReadIndex();
+    EXPECT_EQ (p.getReadIndex(), 202);
+    p.setParameter (Traits::lag, 0.2f);
+    p.updateLatencyReadIndex();
+    ASSERT_EQ (p.getReadIndex(), 0);
+    EXPECT_FLOAT_EQ (p.getMeterLevelLeft (0.0f), std::max (rings.needle[0][0], rings.needle[0][1000]));
+}

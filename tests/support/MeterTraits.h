@@ -330,6 +330,7 @@ using AllMeters = ::testing::Types<ZypTarsenAudioProcessor, ZypDravikAudioProces
 using VuMeters = ::testing::Types<ZypTarsenAudioProcessor, ZypKelvoAudioProcessor>;
 using PpmMeters = ::testing::Types<ZypDravikAudioProcessor, ZypLudraAudioProcessor>;
 using CompactMeters = ::testing::Types<ZypKelvoAudioProcessor, ZypLudraAudioProcessor>;
+using FullMeters = ::testing::Types<ZypTarsenAudioProcessor, ZypDravikAudioProcessor>;
 
 // A setting's back-page text and stored value, for a table of settings.
 struct SettingTextCase
