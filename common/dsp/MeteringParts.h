@@ -8,6 +8,8 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -122,6 +124,36 @@ inline double denormalGuard (double x) noexcept
     return (x + 1.0e-14) - 1.0e-14;
 }
 
+// denormalGuard (x) without its two steps where they change nothing, so
+// that they stay off a loop's chain of dependent steps. For a positive x of
+// at least 2^-20 whose significand is neither the first of its binade nor
+// within 2^27 steps of the last, 1e-14 is less than 2^26 of x's rounding
+// steps and never half-way between two, so x + 1e-14 stays in x's binade
+// and taking 1e-14 away rounds back to x: the guard is the identity. That
+// test reads x's bits with integer operations, and the branch on it is
+// predicted: the CPU runs on with x. Other values (a decay toward silence,
+// a NaN) take the guard. The result is exactly denormalGuard (x).
+[[gnu::always_inline]] inline double denormalGuardOffChain (double x) noexcept
+{
+    std::uint64_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+
+    constexpr std::uint64_t significand = (std::uint64_t { 1 } << 52) - 1;
+    constexpr std::uint64_t lowest = std::uint64_t { 1023 - 20 } << 52; // 2^-20
+    constexpr std::uint64_t finiteSpan = (std::uint64_t { 2047 } << 52) - lowest;
+    const bool identity = bits - lowest < finiteSpan // 2^-20 <= x < infinity, x positive
+                          && ((bits - 1) & significand) < significand - (std::uint64_t { 1 } << 27);
+
+    if (__builtin_expect (identity, 1))
+        return x;
+
+    // An empty statement that the compiler cannot see through: it keeps the
+    // test a branch rather than a select, which would wait for the guard.
+    double guarded = x;
+    asm volatile ("" : "+x"(guarded));
+    return denormalGuard (guarded);
+}
+
 // Peak hold: raised by the level (at once, also on an equal level when
 // raiseOnEqual), held for holdSamples metered samples, then decaying toward
 // 0 by the decay coefficient every sample; with guarded, every new hold value
@@ -148,7 +180,7 @@ struct PeakHold
             level = (Value) ((double) level - (double) level * decay);
 
         if constexpr (guarded)
-            level = (Value) denormalGuard ((double) level);
+            level = (Value) denormalGuardOffChain ((double) level);
 
         if constexpr (std::is_integral_v<Counter>)
             counter += (Counter) (counter != std::numeric_limits<Counter>::max());

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace zyp::dsp
 {
@@ -24,6 +26,18 @@ struct PpmCoefficients
     // True for every setting: the attack is at least the release (see
     // PpmNeedle::step).
     bool attackAtLeastRelease() const noexcept { return attack >= release; }
+
+    // The first hold count that decays: the integer counter n decays where
+    // n >= holdSamples, which is n >= this limit (none for a NaN). A loop
+    // compares its counter with it without converting the counter.
+    std::int64_t firstDecayingCount() const noexcept
+    {
+        constexpr double far = 4611686018427387904.0; // 2^62, beyond any counter
+        if (std::isnan (holdSamples))
+            return std::numeric_limits<std::int64_t>::max();
+
+        return (std::int64_t) std::ceil (std::clamp (holdSamples, -far, far));
+    }
 };
 
 // Attack: 99 % of a step (-40 dB of the remaining distance) after the
@@ -50,10 +64,10 @@ struct PpmNeedle
     PeakHold<double, int, false, true> hold;
 
     // One metering step with the rectified level v. attackAtLeastRelease is
-    // c.attackAtLeastRelease(), taken once per block so that the loop
-    // carries no branch on it.
+    // c.attackAtLeastRelease() and decayFrom c.firstDecayingCount(), taken
+    // once per block so that the loop carries no branch or conversion on them.
     template <bool attackAtLeastRelease>
-    [[gnu::always_inline]] void step (float v, const PpmCoefficients& c) noexcept
+    [[gnu::always_inline]] void step (float v, const PpmCoefficients& c, std::int64_t decayFrom) noexcept
     {
         const double x = v;
         const double d = x - envelope;
@@ -68,16 +82,16 @@ struct PpmNeedle
         else
             change = d * (x > envelope ? c.attack : c.release);
 
-        envelope = denormalGuard (envelope + change);
-        hold.update (envelope, c.holdSamples, c.release);
+        envelope = denormalGuardOffChain (envelope + change);
+        hold.update (envelope, decayFrom, c.release);
     }
 
     void step (float v, const PpmCoefficients& c) noexcept
     {
         if (c.attackAtLeastRelease())
-            step<true> (v, c);
+            step<true> (v, c, c.firstDecayingCount());
         else
-            step<false> (v, c);
+            step<false> (v, c, c.firstDecayingCount());
     }
 
     // Hold and counter restart at the present envelope.
@@ -90,16 +104,17 @@ struct PpmNeedle
 
 // One metering step of a PPM meter on the rectified levels v of its needles:
 // the over counting, the ballistics and holds, and (with lag, a display
-// delay set) the delay rings; attackAtLeastRelease is c.attackAtLeastRelease().
+// delay set) the delay rings; attackAtLeastRelease is c.attackAtLeastRelease()
+// and decayFrom c.firstDecayingCount().
 template <bool lag, bool attackAtLeastRelease, int needles>
 [[gnu::always_inline]] inline void ppmMeteringStep (const std::array<float, (size_t) needles>& v, std::array<PpmNeedle, (size_t) needles>& ppm,
                       std::array<OverCounter<double>, (size_t) needles>& overs, const PpmCoefficients& c,
-                      const OverAndRingSettings& s, DisplayDelayRings<needles>& rings) noexcept
+                      std::int64_t decayFrom, const OverAndRingSettings& s, DisplayDelayRings<needles>& rings) noexcept
 {
     for (size_t n = 0; n < (size_t) needles; ++n)
     {
         overs[n].update ((double) v[n] >= s.overThreshold, s.overLimit);
-        ppm[n].template step<attackAtLeastRelease> (v[n], c);
+        ppm[n].template step<attackAtLeastRelease> (v[n], c, decayFrom);
     }
 
     if constexpr (lag)

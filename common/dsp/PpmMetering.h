@@ -80,6 +80,7 @@ public:
         // delay no ring bookkeeping at all).
         auto localNeedles = needles;
         auto localOvers = overs;
+        const auto decayFrom = s.coefficients.firstDecayingCount();
 
         dispatchFlag (s.overAndRings.lag, [&] (auto lag)
         {
@@ -88,7 +89,7 @@ public:
                 inputStage.run<stereo, factor> (routing, numSamples, s.targetGain, s.trim, [&] (int, float a, float b)
                 {
                     ppmMeteringStep<decltype (lag)::value, decltype (attackAtLeastRelease)::value> (
-                        levels (a, b), localNeedles, localOvers, s.coefficients, s.overAndRings, display.rings);
+                        levels (a, b), localNeedles, localOvers, s.coefficients, decayFrom, s.overAndRings, display.rings);
                 }, [] (int) {});
             });
         });

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -302,6 +303,47 @@ TEST (DenormalGuard, FlushesOnlyWhatIsFarBelowTheRange)
     plain.update (0.0, 5.0, 0.5);
     EXPECT_EQ (guarded.level, 0.0);
     EXPECT_EQ (plain.level, 0.5e-31);
+}
+
+// The guard that skips its steps where they change nothing hands back
+// exactly what the full guard does, bit for bit: at the edges of its fast
+// test (binade edges, the lowest value it trusts), below them, on NaN,
+// infinities, negative values, and over a sweep of levels.
+TEST (DenormalGuard, OffChainFormIsExactlyTheGuard)
+{
+    const auto same = [] (double x)
+    {
+        const double full = denormalGuard (x), offChain = denormalGuardOffChain (x);
+        return std::memcmp (&full, &offChain, sizeof (double)) == 0;
+    };
+
+    std::vector<double> values { 0.0, -0.0, 1.0e-14, 1.0e-31, 1.0e-310, std::numeric_limits<double>::quiet_NaN(),
+                                 std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                 std::numeric_limits<double>::max(), -0.5, -1.0e-20 };
+
+    for (int e = -60; e <= 60; ++e)
+    {
+        const double p = std::ldexp (1.0, e);
+        double below = p, above = p;
+        for (int k = 0; k < 80; ++k)
+        {
+            values.push_back (below);
+            values.push_back (above);
+            below = std::nextafter (below, 0.0);
+            above = std::nextafter (above, 2.0 * p);
+        }
+        // Around the top of the fast test's range in the binade.
+        const double top = std::ldexp (2.0 - std::ldexp (1.0, -25), e);
+        values.push_back (top);
+        values.push_back (std::nextafter (top, 0.0));
+        values.push_back (std::nextafter (top, 2.0 * top));
+    }
+
+    for (double x = 1.0e-12; x < 16.0; x *= 1.000123)
+        values.push_back (x);
+
+    for (const double x : values)
+        EXPECT_TRUE (same (x)) << std::hexfloat << x;
 }
 
 TEST (DisplayDelayRings, RingStepWritesEveryNeedleOncePerMillisecond)

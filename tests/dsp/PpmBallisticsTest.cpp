@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 using namespace zyp::dsp;
 
@@ -19,6 +21,30 @@ TEST (PpmCoefficients, AttackReleaseAndHoldFromTheirTimes)
     EXPECT_EQ (ppmAttackCoefficient (rate, 0.0), 1.0);
     EXPECT_LT (ppmAttackCoefficient (rate, 0.0501), 1.0);
     EXPECT_EQ (ppmHoldSamples (1000.0, rate), rate);
+}
+
+// The hold decays from the first whole count at or above the hold samples;
+// a NaN never starts the decay, as the comparison with it never holds.
+TEST (PpmCoefficients, FirstDecayingCount)
+{
+    struct Case
+    {
+        double holdSamples;
+        std::int64_t first;
+    };
+    constexpr auto never = std::numeric_limits<std::int64_t>::max();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const auto c : { Case { 48000.0, 48000 }, Case { 480.5, 481 }, Case { 0.0, 0 }, Case { -3.5, -3 },
+                          Case { 4.0e9, 4000000000 }, Case { std::nan (""), never }, Case { inf, 4611686018427387904 },
+                          Case { -inf, -4611686018427387904 } })
+    {
+        EXPECT_EQ ((PpmCoefficients { 0.5, 0.25, c.holdSamples }.firstDecayingCount()), c.first) << c.holdSamples;
+
+        // The integer limit decides exactly as the comparison with the
+        // hold samples does.
+        for (const int counter : { 0, 1, 480, 481, 47999, 48000, std::numeric_limits<int>::max() })
+            EXPECT_EQ (counter >= c.first, counter >= c.holdSamples) << c.holdSamples << " " << counter;
+    }
 }
 
 TEST (PpmNeedle, RisesByTheAttackFallsByTheReleaseAndHolds)
