@@ -37,26 +37,41 @@ public:
     // selects section 0 like a needle at rest.
     int sectionFor (float needle) const noexcept
     {
-        const float clamped = needle > 0.0f ? (needle < 1.0f ? needle : 1.0f) : 0.0f;
+        // The clamp as two selects in a row (above zero, then below one):
+        // the same value as a nested select, a NaN giving 0, and fewer
+        // branches in the code the compiler makes of it.
+        const float atLeastZero = needle > 0.0f ? needle : 0.0f;
+        const float clamped = atLeastZero < 1.0f ? atLeastZero : 1.0f;
         return (int) (lastSection * clamped + 0.5f);
     }
 
     // The running state of a bank, kept in registers by a loop: begin()
     // before a run of samples, commit() after it. The recursion holds the
-    // current section's coefficients and offset and the shared history.
+    // shared history and the current section's running offset; the current
+    // section's coefficients are read where they are, so that a loop keeps
+    // only the history in registers.
     struct Cursor
     {
         Recursion recursion;
+        const Recursion* section;
         int current;
         int previous;
+
+        // The recursion with the current section's coefficients in it.
+        Recursion withCoefficients() const noexcept
+        {
+            Recursion r = recursion;
+            r.takeCoefficients (*section);
+            r.offset = recursion.offset;
+            return r;
+        }
     };
 
     Cursor begin() const noexcept
     {
         Recursion r = history;
-        r.takeCoefficients (sections[(size_t) currentIndex].getRecursion());
         r.offset = offsets[(size_t) currentIndex];
-        return { r, currentIndex, previousIndex };
+        return { r, &sections[(size_t) currentIndex].getRecursion(), currentIndex, previousIndex };
     }
 
     void commit (const Cursor& c) noexcept
@@ -73,9 +88,17 @@ public:
     // section stays, and the loop then runs on without waiting for the index.
     float processSample (Cursor& c, double x) noexcept
     {
-        const float needle = (float) c.recursion.process (x);
+        const float needle = (float) c.recursion.processWith (*c.section, x);
         c.previous = c.current;
-        switchTo (c.recursion, c.current, sectionFor (needle));
+        const int next = sectionFor (needle);
+
+        if (next != c.current)
+        {
+            c.recursion.offset = offsetOnSwitch (c.current, next, c.recursion.offset);
+            c.section = &sections[(size_t) next].getRecursion();
+            c.current = next;
+        }
+
         return needle;
     }
 
@@ -87,31 +110,14 @@ public:
         return y;
     }
 
-    // Runs n samples, the running state kept in locals so that the whole
-    // recursion stays in registers; each does exactly what processSample does.
+    // Runs n samples, the running state kept in a local so that the history
+    // stays in registers; each does exactly what processSample does.
     void processSamples (Cursor& c, const double* in, float* out, int n) noexcept
     {
-        Recursion r = c.recursion;
-        int current = c.current;
-        int previous = c.previous;
-
+        Cursor local = c;
         for (int i = 0; i < n; ++i)
-        {
-            const float needle = (float) r.process (in[i]);
-            out[i] = needle;
-            const int next = sectionFor (needle);
-            previous = current;
-
-            if (next != current)
-            {
-                const double offset = offsetOnSwitch (current, next, r.offset);
-                r.takeCoefficients (sections[(size_t) next].getRecursion());
-                r.offset = offset;
-                current = next;
-            }
-        }
-
-        c = { r, current, previous };
+            out[i] = processSample (local, in[i]);
+        c = local;
     }
 
     // Two banks stepped together (the two needles of a stereo meter): each
@@ -127,13 +133,13 @@ public:
     {
         const auto ca = a.begin();
         const auto cb = b.begin();
-        return { pairOf (ca.recursion, cb.recursion), { ca.current, cb.current }, { ca.previous, cb.previous } };
+        return { pairOf (ca.withCoefficients(), cb.withCoefficients()), { ca.current, cb.current }, { ca.previous, cb.previous } };
     }
 
     static void commitPair (NeedleFilterBank& a, NeedleFilterBank& b, const PairCursor& p) noexcept
     {
-        a.commit ({ laneOf (p.recursion, 0), p.current[0], p.previous[0] });
-        b.commit ({ laneOf (p.recursion, 1), p.current[1], p.previous[1] });
+        a.commit ({ laneOf (p.recursion, 0), nullptr, p.current[0], p.previous[0] });
+        b.commit ({ laneOf (p.recursion, 1), nullptr, p.current[1], p.previous[1] });
     }
 
     // Runs n samples through both banks, the running state kept in locals
@@ -189,17 +195,6 @@ public:
     FilterSection getSection (int index) const noexcept;
 
 private:
-    void switchTo (Recursion& r, int& current, int next) noexcept
-    {
-        if (next == current)
-            return;
-
-        offsets[(size_t) current] = r.offset;
-        r.takeCoefficients (sections[(size_t) next].getRecursion());
-        r.offset = offsets[(size_t) next];
-        current = next;
-    }
-
     // The offset a lane runs on after choosing next: a new section stores the
     // running offset of the old one and brings its own.
     double offsetOnSwitch (int current, int next, double running) noexcept

@@ -33,9 +33,19 @@ struct SecondOrderRecursion
     }
 
     // The recursion on the input that takeInput stored.
-    T step() noexcept
+    T step() noexcept { return stepWith (*this); }
+
+    // process and step with the coefficients of another recursion (a bank's
+    // current section), on this one's history and offset.
+    T processWith (const SecondOrderRecursion& k, T x) noexcept
     {
-        const T y = c3 * x0 + c4 * x1 + c5 * x2 - c1 * y1 - c2 * y2;
+        takeInput (x);
+        return stepWith (k);
+    }
+
+    T stepWith (const SecondOrderRecursion& k) noexcept
+    {
+        const T y = k.c3 * x0 + k.c4 * x1 + k.c5 * x2 - k.c1 * y1 - k.c2 * y2;
         x2 = x1;
         x1 = x0;
         y2 = y1;

@@ -14,6 +14,7 @@
 #include "MeteringParts.h"
 #include "NeedleFilterBank.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -122,18 +123,28 @@ public:
     }
 
 private:
-    // Each chunk of the input stage is followed by the needles' pass over
-    // its metered values, and the over counts, holds and (with lag, a display
-    // delay set) the rings. Two needles' recursions and section selection
-    // fill the registers, so for them the counts and holds follow in a pass
-    // of their own, where their running values stay in registers too. One
+    // The input stage hands on each metered value's levels; the needles,
+    // over counts, holds and (with lag, a display delay set) rings follow
+    // them in order, metered value by metered value.
+    //
+    // The input stage's DC high-pass and the needle recursion are each a
+    // chain of dependent steps. One needle without oversampling runs in the
+    // input stage's own loop, pipelineLag values behind it: each step of the
+    // loop then holds a DC step and a needle step that do not wait for each
+    // other, so the two chains overlap; the last values of a chunk follow at
+    // its end. With oversampling the needle steps outnumber the DC steps and
+    // the needle takes the whole chunk after the input stage (a lag of a
+    // chunk), as do two needles, whose recursions and section selection
+    // fill the registers: for them the counts and holds follow in a pass of
+    // their own too, where their running values stay in registers. One
     // needle leaves room for them in its own loop, where they overlap with
-    // the needle's chain of dependent steps for free.
+    // the needle's chain for free.
     template <bool stereo, int factor, bool lag, typename Levels>
     void runBlock (InputStage& inputStage, const ChannelRouting& routing, int numSamples, const VuBlock& s, Levels& levels) noexcept
     {
         constexpr size_t chunk = (size_t) (InputStage::chunk * factor);
         constexpr bool holdsInOwnPass = needles == 2;
+        constexpr int pipelineLag = needles == 1 && factor == 1 ? 4 : (int) chunk;
         auto localOvers = overs;
         auto localHolds = holds;
         auto lastNeedle = needleLevel;
@@ -141,25 +152,33 @@ private:
         std::array<std::array<double, count>, chunk> level;
         std::array<std::array<float, count>, chunk> needle;
 
-        const auto rectify = [&] (int j, float a, float b) { level[(size_t) j] = levels (a, b); };
-
         const auto metering = [&] (auto& cursor, auto&& stepNeedles)
         {
-            inputStage.run<stereo, factor> (routing, numSamples, s.targetGain, s.trim, rectify, [&] (int metered)
+            const auto countOversAndHolds = [&] (size_t from, size_t n)
             {
-                const auto countOversAndHolds = [&] (size_t from, size_t n)
-                {
-                    countOversHoldAndWriteRings<needles, overInSinglePrecision, lag> (&level[from], &needle[from], (int) n, localOvers,
-                                                                                      localHolds, s.holdSamples, s.holdDecay,
-                                                                                      s.overAndRings, display.rings);
-                };
+                countOversHoldAndWriteRings<needles, overInSinglePrecision, lag> (&level[from], &needle[from], (int) n, localOvers,
+                                                                                  localHolds, s.holdSamples, s.holdDecay,
+                                                                                  s.overAndRings, display.rings);
+            };
 
-                for (size_t j = 0; j < (size_t) metered; ++j)
-                {
-                    needle[j] = stepNeedles (cursor, level[j]);
-                    if constexpr (! holdsInOwnPass)
-                        countOversAndHolds (j, 1);
-                }
+            const auto meterValue = [&] (size_t j)
+            {
+                needle[j] = stepNeedles (cursor, level[j]);
+                if constexpr (! holdsInOwnPass)
+                    countOversAndHolds (j, 1);
+            };
+
+            const auto step = [&] (int j, float a, float b)
+            {
+                level[(size_t) j] = levels (a, b);
+                if (j >= pipelineLag)
+                    meterValue ((size_t) (j - pipelineLag));
+            };
+
+            inputStage.run<stereo, factor> (routing, numSamples, s.targetGain, s.trim, step, [&] (int metered)
+            {
+                for (int j = std::max (0, metered - pipelineLag); j < metered; ++j)
+                    meterValue ((size_t) j);
 
                 if constexpr (holdsInOwnPass)
                     countOversAndHolds (0, (size_t) metered);
