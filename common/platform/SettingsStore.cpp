@@ -233,9 +233,21 @@ namespace
         return true;
     }
 
+    // Another process writing its first value may create a folder of the
+    // path at the same moment, which fails this process's own mkdir of it:
+    // each new attempt goes on from the folders that are there by then.
+    bool makeFolder (const juce::File& folder)
+    {
+        for (int attempt = 0; attempt < 4; ++attempt)
+            if (folder.createDirectory().wasOk() || folder.isDirectory())
+                return true;
+
+        return false;
+    }
+
     bool update (const juce::File& keyFile, const juce::StringPairArray& changes)
     {
-        if (keyFile == juce::File() || ! keyFile.getParentDirectory().createDirectory())
+        if (keyFile == juce::File() || ! makeFolder (keyFile.getParentDirectory()))
             return false;
 
         const KeyLock lock (keyFile);

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -222,6 +226,39 @@ TEST_F (SettingsStoreTest, ConfigFolderFollowsXdgThenHome)
 
 // Two processes writing the same key at once lose none of each other's
 // values.
+// The first writes into a folder that does not exist yet all land when they
+// come at once: one writer's mkdir finding the folder made by another is no
+// failure.
+TEST_F (SettingsStoreTest, FirstWritesAtOnceIntoANewFolderAllLand)
+{
+    constexpr int writers = 8;
+    for (int round = 0; round < 20; ++round)
+    {
+        const auto roundFolder = folder.getChildFile ("round" + juce::String (round));
+        ::setenv ("XDG_CONFIG_HOME", roundFolder.getFullPathName().toRawUTF8(), 1);
+
+        std::atomic<int> waiting { writers };
+        std::atomic<int> failures { 0 };
+        std::vector<std::thread> threads;
+        for (int w = 0; w < writers; ++w)
+            threads.emplace_back ([&, w]
+            {
+                --waiting;
+                while (waiting.load() > 0)
+                    std::this_thread::yield();
+
+                if (! SettingsStore::setValue (valuePath ("w" + juce::String (w)), "1"))
+                    ++failures;
+            });
+
+        for (auto& t : threads)
+            t.join();
+
+        ASSERT_EQ (failures.load(), 0) << "round " << round;
+        EXPECT_EQ (SettingsStore::getValues (key).size(), writers);
+    }
+}
+
 TEST_F (SettingsStoreTest, ConcurrentWritersInTwoProcessesLoseNothing)
 {
     constexpr int count = 150;
