@@ -3,14 +3,24 @@
 // reported as nanoseconds per input sample ("ns_per_sample", all channels of
 // a sample together) and per sample per channel ("ns_per_sample_channel"),
 // and a count of the heap allocations processBlock made (expected 0).
+//
+// Beside them, the chains of dependent steps that bound the compact meters
+// at 48 kHz, alone and together: the stereo DC high-pass of the input
+// stage, the PPM needle step (envelope and hold), and the two with the
+// rectified mean between them (a compact PPM meter without its trim, over
+// counting and processor). Their results must stay exact, so these steps
+// cannot get shorter; the figures show what is left for the rest.
 
 #include "DravikProcessor.h"
+#include "InputStage.h"
 #include "KelvoProcessor.h"
 #include "LudraProcessor.h"
+#include "PpmBallistics.h"
 #include "TarsenProcessor.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 
 #include "AllocationCounter.h"
@@ -72,7 +82,67 @@ void configurations (benchmark::internal::Benchmark* b)
 }
 } // namespace
 
+void BM_Chains (benchmark::State& state)
+{
+    enum Part
+    {
+        dcHighPass,
+        ppmNeedle,
+        dcMeanAndNeedle
+    };
+    const auto part = (Part) state.range (0);
+
+    zyp::dsp::InputStage inputStage;
+    inputStage.prepare (48000.0, 1.0f);
+    const zyp::dsp::PpmCoefficients c { zyp::dsp::ppmAttackCoefficient (48000.0, 5.0), zyp::dsp::ppmReleaseCoefficient (48000.0, 1500.0),
+                                        zyp::dsp::ppmHoldSamples (1000.0, 48000.0) };
+    const auto decayFrom = c.firstDecayingCount();
+    zyp::dsp::PpmNeedle needle;
+    const zyp::dsp::MeanLevel<float> mean { 1.0 };
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    std::array<float, blockSize> levels;
+    for (int i = 0; i < blockSize; ++i)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.setSample (ch, i, 0.5f * (float) std::sin (2.0 * 3.14159265358979 * 1000.0 * i / 48000.0 + ch));
+        levels[(size_t) i] = mean (buffer.getSample (0, i), buffer.getSample (1, i))[0];
+    }
+
+    const zyp::dsp::ChannelRouting routing { buffer.getWritePointer (0), buffer.getWritePointer (1), true, true };
+    float sink = 0.0f;
+
+    for (auto _ : state)
+    {
+        switch (part)
+        {
+            case dcHighPass:
+                inputStage.run<true, 1> (routing, blockSize, 1.0f, false, [&] (int, float a, float) { sink = a; }, [] (int) {});
+                break;
+            case ppmNeedle:
+                for (const float v : levels)
+                    needle.step<true> (v, c, decayFrom);
+                break;
+            case dcMeanAndNeedle:
+                inputStage.run<true, 1> (routing, blockSize, 1.0f, false, [&] (int, float a, float b)
+                {
+                    needle.step<true> (mean (a, b)[0], c, decayFrom);
+                }, [] (int) {});
+                break;
+        }
+
+        benchmark::DoNotOptimize (sink);
+        benchmark::DoNotOptimize (needle);
+    }
+
+    state.counters["ns_per_sample"] = benchmark::Counter ((double) state.iterations() * blockSize,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK_TEMPLATE (BM_ProcessBlock, ZypTarsenAudioProcessor, zyp::tarsen::oversamplingSetting)->Name ("Tarsen")->Apply (configurations);
 BENCHMARK_TEMPLATE (BM_ProcessBlock, ZypDravikAudioProcessor, zyp::dravik::oversamplingSetting)->Name ("Dravik")->Apply (configurations);
 BENCHMARK_TEMPLATE (BM_ProcessBlock, ZypKelvoAudioProcessor, zyp::kelvo::oversamplingSetting)->Name ("Kelvo")->Apply (configurations);
 BENCHMARK_TEMPLATE (BM_ProcessBlock, ZypLudraAudioProcessor, zyp::ludra::oversamplingSetting)->Name ("Ludra")->Apply (configurations);
+BENCHMARK (BM_Chains)->Name ("Chains/DcHighPass")->Arg (0)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Chains)->Name ("Chains/PpmNeedle")->Arg (1)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Chains)->Name ("Chains/DcMeanAndPpmNeedle")->Arg (2)->Unit (benchmark::kMicrosecond);
