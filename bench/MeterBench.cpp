@@ -6,13 +6,14 @@
 //
 // Beside them, the chains of dependent steps that bound the compact meters
 // at 48 kHz, alone and together: the stereo DC high-pass of the input
-// stage, the PPM needle step (envelope and hold), and the two with the
+// stage, the PPM needle step (envelope and hold), the two with the
 // rectified mean between them (a compact PPM meter without its trim, over
-// counting and processor). Their results must stay exact, so these steps
+// counting and processor), and the VU needle's filter bank. Their results must stay exact, so these steps
 // cannot get shorter; the figures show what is left for the rest.
 
 #include "DravikProcessor.h"
 #include "InputStage.h"
+#include "NeedleFilterBank.h"
 #include "KelvoProcessor.h"
 #include "LudraProcessor.h"
 #include "PpmBallistics.h"
@@ -88,7 +89,8 @@ void BM_Chains (benchmark::State& state)
     {
         dcHighPass,
         ppmNeedle,
-        dcMeanAndNeedle
+        dcMeanAndNeedle,
+        vuNeedle
     };
     const auto part = (Part) state.range (0);
 
@@ -98,6 +100,9 @@ void BM_Chains (benchmark::State& state)
                                         zyp::dsp::ppmHoldSamples (1000.0, 48000.0) };
     const auto decayFrom = c.firstDecayingCount();
     zyp::dsp::PpmNeedle needle;
+    zyp::dsp::NeedleFilterBank bank (0.68, 0.55, 16);
+    bank.setSampleRate (48000.0);
+    auto cursor = bank.begin();
     const zyp::dsp::MeanLevel<float> mean { 1.0 };
 
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -129,6 +134,10 @@ void BM_Chains (benchmark::State& state)
                     needle.step<true> (mean (a, b)[0], c, decayFrom);
                 }, [] (int) {});
                 break;
+            case vuNeedle:
+                for (const float v : levels)
+                    sink = bank.processSample (cursor, v * 1.56);
+                break;
         }
 
         benchmark::DoNotOptimize (sink);
@@ -146,3 +155,4 @@ BENCHMARK_TEMPLATE (BM_ProcessBlock, ZypLudraAudioProcessor, zyp::ludra::oversam
 BENCHMARK (BM_Chains)->Name ("Chains/DcHighPass")->Arg (0)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Chains)->Name ("Chains/PpmNeedle")->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Chains)->Name ("Chains/DcMeanAndPpmNeedle")->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Chains)->Name ("Chains/VuNeedle")->Arg (3)->Unit (benchmark::kMicrosecond);
