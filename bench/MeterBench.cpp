@@ -8,12 +8,14 @@
 // at 48 kHz, alone and together: the stereo DC high-pass of the input
 // stage, the PPM needle step (envelope and hold), the two with the
 // rectified mean between them (a compact PPM meter without its trim, over
-// counting and processor), and the VU needle's filter bank. Their results must stay exact, so these steps
-// cannot get shorter; the figures show what is left for the rest.
+// counting and processor), and the VU needle's filter bank. Their results
+// must stay exact, so these steps cannot get shorter; the figures show what
+// is left for the rest.
 
 #include "DravikProcessor.h"
 #include "InputStage.h"
 #include "NeedleFilterBank.h"
+#include "VuMetering.h"
 #include "KelvoProcessor.h"
 #include "LudraProcessor.h"
 #include "PpmBallistics.h"
@@ -29,6 +31,19 @@
 namespace
 {
 constexpr int blockSize = 512;
+
+// The benchmarks' input: a 1 kHz tone at half scale, each channel a radian
+// further on.
+float testTone (int channel, int i)
+{
+    return 0.5f * (float) std::sin (2.0 * 3.14159265358979 * 1000.0 * i / 48000.0 + channel);
+}
+
+// Nanoseconds per sample, for perBlock samples in each iteration.
+benchmark::Counter perSample (const benchmark::State& state, int perBlock)
+{
+    return benchmark::Counter ((double) state.iterations() * perBlock, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 
 template <typename Processor, int oversamplingSetting>
 void BM_ProcessBlock (benchmark::State& state)
@@ -51,7 +66,7 @@ void BM_ProcessBlock (benchmark::State& state)
     juce::AudioBuffer<float> buffer (channels, blockSize);
     for (int ch = 0; ch < channels; ++ch)
         for (int i = 0; i < blockSize; ++i)
-            buffer.setSample (ch, i, 0.5f * (float) std::sin (2.0 * 3.14159265358979 * 1000.0 * i / 48000.0 + ch));
+            buffer.setSample (ch, i, testTone (ch, i));
 
     juce::MidiBuffer midi;
     long allocationsDuringRun = 0;
@@ -65,12 +80,8 @@ void BM_ProcessBlock (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    const auto perSample = [&] (int perBlock)
-    {
-        return benchmark::Counter ((double) state.iterations() * perBlock, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    };
-    state.counters["ns_per_sample"] = perSample (blockSize);
-    state.counters["ns_per_sample_channel"] = perSample (blockSize * channels);
+    state.counters["ns_per_sample"] = perSample (state, blockSize);
+    state.counters["ns_per_sample_channel"] = perSample (state, blockSize * channels);
     state.counters["allocations"] = (double) allocationsDuringRun;
     processor.setMeterSetting (oversamplingSetting, 0.0f);
 }
@@ -110,7 +121,7 @@ void BM_Chains (benchmark::State& state)
     for (int i = 0; i < blockSize; ++i)
     {
         for (int ch = 0; ch < 2; ++ch)
-            buffer.setSample (ch, i, 0.5f * (float) std::sin (2.0 * 3.14159265358979 * 1000.0 * i / 48000.0 + ch));
+            buffer.setSample (ch, i, testTone (ch, i));
         levels[(size_t) i] = mean (buffer.getSample (0, i), buffer.getSample (1, i))[0];
     }
 
@@ -136,7 +147,7 @@ void BM_Chains (benchmark::State& state)
                 break;
             case vuNeedle:
                 for (const float v : levels)
-                    sink = bank.processSample (cursor, v * 1.56);
+                    sink = bank.processSample (cursor, v * zyp::dsp::VuMetering<1, false>::needleInputScale);
                 break;
         }
 
@@ -144,8 +155,7 @@ void BM_Chains (benchmark::State& state)
         benchmark::DoNotOptimize (needle);
     }
 
-    state.counters["ns_per_sample"] = benchmark::Counter ((double) state.iterations() * blockSize,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] = perSample (state, blockSize);
 }
 
 BENCHMARK_TEMPLATE (BM_ProcessBlock, ZypTarsenAudioProcessor, zyp::tarsen::oversamplingSetting)->Name ("Tarsen")->Apply (configurations);
