@@ -51,4 +51,14 @@ function(zyp_add_meter_plugin target)
 
     target_sources(${target} PRIVATE ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LINK} zyp_juce)
+
+    # The Standalone runs JUCE's Standalone window in an application of our
+    # own, which keeps the input open: the meter meters it from the first
+    # start and plays nothing.
+    set(app ${PROJECT_SOURCE_DIR}/common/standalone/MeterStandaloneApp.cpp)
+    target_sources(${target}_Standalone PRIVATE ${app})
+    set_source_files_properties(${app} PROPERTIES
+        COMPILE_OPTIONS "$<TARGET_PROPERTY:zyp_warnings,INTERFACE_COMPILE_OPTIONS>")
+    target_compile_definitions(${target}_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+    target_link_libraries(${target}_Standalone PRIVATE zyp_standalone)
 endfunction()

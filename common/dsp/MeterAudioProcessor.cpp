@@ -9,6 +9,7 @@ MeterAudioProcessor::MeterAudioProcessor (const MeterDescription& descriptionToU
                                        .withOutput ("Output", juce::AudioChannelSet::stereo())),
       parameters (descriptionToUse.holdRounding),
       meter (descriptionToUse),
+      playsNothing (wrapperType == wrapperType_Standalone),
       hostParameters (addForwardingParameters (*this, meter.parameters, meter.numParameters))
 {
 }

@@ -210,6 +210,16 @@ protected:
     // Routes the block's channels and stamps it.
     dsp::ChannelRouting beginBlock (juce::AudioBuffer<float>& buffer) noexcept;
 
+    // Ends a block once it is metered. A meter run as a Standalone
+    // application plays nothing: what it meters would otherwise go out to
+    // the speakers and come back into its input. A plug-in's output stays as
+    // the block left it.
+    void endBlock (juce::AudioBuffer<float>& buffer) noexcept
+    {
+        if (playsNothing)
+            buffer.clear();
+    }
+
     // The meter's answer to a value set for the Hold parameter (stored
     // already; any thread).
     virtual void holdParameterChanged() = 0;
@@ -233,6 +243,9 @@ protected:
 
 private:
     const MeterDescription& meter;
+    // True when the wrapper that made this processor is JUCE's Standalone
+    // application (set before the constructor runs and never changed).
+    const bool playsNothing;
     std::vector<ForwardingParameter<MeterAudioProcessor>*> hostParameters;
     SignatureText signature;
     std::atomic<int> size { 0 };

@@ -75,9 +75,10 @@ protected:
         recalculateRates();
     }
 
-    // Runs a block: the catch-up with another instance, the input stage and
-    // the metering. makeLevels (settings) gives the levels (a, b) of a
-    // metering step from the rectified inputs (the meter's matrix or mean).
+    // Runs a block: the catch-up with another instance, the input stage,
+    // the metering and endBlock. makeLevels (settings) gives the levels
+    // (a, b) of a metering step from the rectified inputs (the meter's
+    // matrix or mean).
     template <typename MakeLevels>
     void meterBlock (juce::AudioBuffer<float>& buffer, MakeLevels&& makeLevels)
     {
@@ -91,7 +92,10 @@ protected:
         this->metering.startBlock (this->parameters.getLagMs());
 
         if (! routing.hasInput() || numSamples == 0)
+        {
+            this->endBlock (buffer);
             return;
+        }
 
         const auto& s = settings();
         const auto levels = makeLevels (s);
@@ -109,6 +113,8 @@ protected:
             this->metering.template run<decltype (stereo)::value, decltype (factor)::value> (this->inputStage, routing, numSamples, block,
                                                                                               levels);
         });
+
+        this->endBlock (buffer);
     }
 
 private:

@@ -87,9 +87,9 @@ protected:
     }
 
     // Runs a block (after the meter's catch-up with other instances): the
-    // input stage and the metering. makeLevels (settings) gives the levels
-    // (a, b) of a metered value from the rectified inputs (the meter's
-    // matrix or mean).
+    // input stage, the metering and endBlock. makeLevels (settings) gives
+    // the levels (a, b) of a metered value from the rectified inputs (the
+    // meter's matrix or mean).
     template <typename MakeLevels>
     void meterBlock (juce::AudioBuffer<float>& buffer, float holdSamples, double holdDecay, MakeLevels&& makeLevels)
     {
@@ -98,7 +98,10 @@ protected:
         this->metering.startBlock();
 
         if (! routing.hasInput() || numSamples == 0)
+        {
+            this->endBlock (buffer);
             return;
+        }
 
         const auto& s = settings();
         const auto levels = makeLevels (s);
@@ -116,6 +119,8 @@ protected:
             this->metering.template run<decltype (stereo)::value, decltype (factor)::value> (this->inputStage, routing, numSamples, block,
                                                                                               levels);
         });
+
+        this->endBlock (buffer);
     }
 
     // The process-wide values the needle model was made from.

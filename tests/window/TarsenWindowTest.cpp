@@ -3,8 +3,8 @@
 // plays into the plug-in, and reads the meter from snapshots of the screen:
 // the needles stand on the 0 VU mark for a sine at the reference level and
 // rest on the left in silence, a click on the name plate turns the meter
-// round. The Standalone Tarsen starts and shows its window. The snapshots go
-// to $ZYP_TEST_OUTPUT/window.
+// round. The Standalone Tarsen starts and shows its window, without a notice
+// that its input is muted. The snapshots go to $ZYP_TEST_OUTPUT/window.
 
 #include "XServer.h"
 
@@ -432,6 +432,29 @@ TEST (TarsenStandalone, StartsAndShowsItsWindow)
         return false;
     };
 
+    // JUCE's notice that the input is muted: a light goldenrod bar across
+    // the window above the meter. The Standalone meters its input from the
+    // first start, so it never shows.
+    const auto showsTheMuteNotice = [] (const juce::Image& shot)
+    {
+        const auto notice = juce::Colours::lightgoldenrodyellow;
+        const auto isNotice = [&notice] (juce::Colour c)
+        {
+            return std::abs (c.getRed() - notice.getRed()) + std::abs (c.getGreen() - notice.getGreen())
+                       + std::abs (c.getBlue() - notice.getBlue()) <= 6;
+        };
+
+        for (int y = 0; y < shot.getHeight(); ++y)
+        {
+            int width = 0;
+            for (int x = 0; x < shot.getWidth(); ++x)
+                width += isNotice (shot.getPixelAt (x, y)) ? 1 : 0;
+            if (width > shot.getWidth() / 2)
+                return true;
+        }
+        return false;
+    };
+
     std::optional<juce::Rectangle<int>> shown;
     juce::Image shot;
     for (const auto deadline = juce::Time::getMillisecondCounter() + patience; juce::Time::getMillisecondCounter() < deadline;)
@@ -447,6 +470,7 @@ TEST (TarsenStandalone, StartsAndShowsItsWindow)
     EXPECT_GE (shown->getWidth(), tl::pageWidth);
     EXPECT_GE (shown->getHeight(), zyp::layout::smallHeight);
     EXPECT_TRUE (showsTheMeter (shot)) << "the window does not show the meter";
+    EXPECT_FALSE (showsTheMuteNotice (shot)) << "the window says that the input is muted";
 
     test::stopChild (app);
 }
