@@ -8,25 +8,25 @@ namespace zyp
 {
 const juce::String BackPage::versionText ("v." ZYP_VERSION_TEXT);
 
-BackPage::BackPage (int pageWidth, const char* pictureData, int pictureSize, int returnCommandId, WindowSizeFlag& flag)
+BackPage::BackPage (int pageWidth, const char* pictureData, int pictureSize, int returnCommand, WindowSizeFlag& flag)
     : sizeFlag (flag),
-      width (pageWidth),
-      returnCommand (returnCommandId),
+      pictureWidth (pageWidth),
+      returnCommandId (returnCommand),
       picture (juce::ImageFileFormat::loadFrom (pictureData, static_cast<size_t> (pictureSize)))
 {
     setOpaque (true);
-    setSize (width, pageHeightFor (sizeFlag.get()));
+    setSize (pictureWidth, pageHeightFor (sizeFlag.get()));
 }
 
 BackPage::~BackPage() = default;
 
 void BackPage::paint (juce::Graphics& g)
 {
-    paintPagePicture (g, picture, width, sizeFlag.get());
+    paintPagePicture (g, picture, pictureWidth, sizeFlag.get());
 }
 
 void BackPage::mouseDown (const juce::MouseEvent&)
 {
-    postToParent (*this, returnCommand);
+    postToParent (*this, returnCommandId);
 }
 } // namespace zyp

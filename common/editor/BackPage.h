@@ -29,7 +29,7 @@ protected:
     WindowSizeFlag& sizeFlag;
 
 private:
-    const int width, returnCommand;
+    const int pictureWidth, returnCommandId;
     const juce::Image picture;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BackPage)
