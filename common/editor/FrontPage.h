@@ -62,8 +62,6 @@ public:
     int getNumNeedleMeters() const noexcept { return numNeedleMeters; }
     NeedleMeter& getNeedleMeter (int index) const noexcept { return *needleMeters[(size_t) index]; }
 
-    const FrontPageSpec& getSpec() const noexcept { return spec; }
-
 private:
     const FrontPageSpec spec;
 

@@ -10,8 +10,9 @@
 //   the front page's FrontPageSpec (the places of its shared controls,
 //   layout::fullFrontControls or compactFrontControls, the command ids they
 //   post, the order of the hold switch and the help button), the host
-//   parameter indices behind those controls, the back page's return command,
-//   the settings shown when the window opens, and two repaint choices.
+//   parameter indices behind those controls and how its processor steps the
+//   Hold value, the back page's return command, the settings shown when the
+//   window opens, and two repaint choices.
 // - Its pages: a FrontPanel derived from zyp::FrontPage, constructed as
 //   (signature, WindowSizeFlag&), which adds its needle meters with
 //   addNeedleMeter (in their order, the left first) and fills `background`;

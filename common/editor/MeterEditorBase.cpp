@@ -194,7 +194,7 @@ void MeterEditorBase::parameterChanged (int index, float value)
 
     if (is (index, parameter.hold))
     {
-        f.holdSwitch.setValue (parameterSteps::holdMode (value, HoldRounding::doublePrecision), quietly);
+        f.holdSwitch.setValue (parameterSteps::holdMode (value, spec.holdRounding), quietly);
 
         if (spec.repaintOnHoldChange)
         {

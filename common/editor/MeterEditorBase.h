@@ -28,6 +28,8 @@ struct EditorSpec
     int tickMilliseconds;
     FrontPageSpec front;
     FrontParameters parameters;
+    // How the hold switch steps a Hold value: as the meter's processor does.
+    HoldRounding holdRounding;
     int returnToFront; // the command the back page posts
 
     // The meter settings (their indices, first to last) that the editor

@@ -11,6 +11,7 @@ constexpr zyp::EditorSpec editorSpec {
     ZypTarsenAudioProcessorEditor::tickMilliseconds,
     frontPageSpec,
     { P::lrmsParameter, P::holdParameter, P::lagTimeParameter, P::trimParameter, P::activeParameter },
+    zyp::HoldRounding::doublePrecision,
     command::saveAndReturn,
     firstSetting,
     lastSetting,

@@ -11,6 +11,7 @@
 #include "EditorTestSupport.h"
 #include "ZypResources.h"
 
+#include <cmath>
 #include <functional>
 #include <future>
 #include <thread>
@@ -131,9 +132,9 @@ struct Table
     static constexpr const EditorSpec& spec = table;
 };
 
-constexpr EditorSpec kelvoSpec { 20, compactPage, { -1, 0, 1, 2, 3 }, 16, 1, 0, true, false };
-constexpr EditorSpec ludraSpec { 30, compactPage, { -1, 0, 1, 2, 3 }, 16, 1, 0, false, false };
-constexpr EditorSpec dravikSpec { 30, fullPage, { 1, 0, 2, 3, 4 }, 17, 6, 13, false, true };
+constexpr EditorSpec kelvoSpec { 20, compactPage, { -1, 0, 1, 2, 3 }, HoldRounding::singlePrecision, 16, 1, 0, true, false };
+constexpr EditorSpec ludraSpec { 30, compactPage, { -1, 0, 1, 2, 3 }, HoldRounding::doublePrecision, 16, 1, 0, false, false };
+constexpr EditorSpec dravikSpec { 30, fullPage, { 1, 0, 2, 3, 4 }, HoldRounding::doublePrecision, 17, 6, 13, false, true };
 
 using KelvoTable = Table<ZypKelvoAudioProcessor, CompactFront, BareBack<320, 16>, kelvoSpec>;
 using LudraTable = Table<ZypLudraAudioProcessor, CompactFront, BareBack<320, 16>, ludraSpec>;
@@ -325,6 +326,14 @@ TYPED_TEST (MeterEditorShape, HostValuesMoveTheSharedControlsAndTheRestIsTheMete
         p.setParameter (index.lrms, 1.0f);
         EXPECT_TRUE (f.lrmsSwitch.getToggleState());
         EXPECT_EQ (this->editor->modes, (std::vector<bool> { false, true })) << "the opening value, then MS";
+    }
+
+    // Just below a step the switch stands where the processor's hold mode
+    // does, whichever precision the meter steps it in.
+    for (const float v : { std::nextafter (0.25f, 0.0f), std::nextafter (0.75f, 0.0f) })
+    {
+        p.setParameter (index.hold, v);
+        EXPECT_EQ (f.holdSwitch.getValue(), (double) p.getHoldMode()) << v;
     }
 
     // What is no shared parameter goes to the meter.
