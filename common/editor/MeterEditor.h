@@ -22,7 +22,8 @@
 //   the PPM meter with its clamp and hold switch).
 // - Its constructor: whatever the meter does before the controls show (the
 //   VU meters put their needle meters at rest, the compact meters reload the
-//   settings), then start().
+//   settings), then start(), which shows every value through the overrides
+//   (a base constructor could not reach them) and starts the tick.
 // - The overrides: handleMeterCommand (its own commands: the settings of a
 //   full meter's back page), showMeterValue (a setting in its control, the
 //   backlight of the VU faces), showMode (the full meters' LR/MS picture),
@@ -50,6 +51,12 @@
 // - parameterChanged for the shared controls, without notification, on the
 //   message thread (host threads' changes wait in the processor for the next
 //   tick); setSignatureAndSize.
+//
+// What both compact meters do alike (the refresher role, the reload on the
+// way back from the back page) belongs in one layer between MeterEditor and
+// their editors. Tests: tests/support/EditorTestSupport.h (an editor open
+// without a window, the open-and-close session) and
+// tests/window/WindowTestSupport.h (the real window under Xvfb).
 
 #include "MeterEditorBase.h"
 
