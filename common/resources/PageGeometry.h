@@ -98,4 +98,28 @@ namespace compactFront
     // A press at y > 141 with 4 < x < 124 turns to the back page.
     constexpr FlipArea flipArea { 4, 124, 142 };
 } // namespace compactFront
+
+// The places of the controls that every front page has, as one value, for the
+// code that sets up those controls alike on every meter's page.
+struct FrontControls
+{
+    int pageWidth = 0;
+    Box lrmsSwitch; // empty on the compact pages, which have none
+    Box holdSwitch, helpButton, sizeButton, trimSlider, trimLabel, activeSwitch, latencyControl, signatureBox;
+    int signatureTextWidthLimit = 0;
+    FlipArea flipArea;
+};
+
+constexpr FrontControls fullFrontControls { fullFront::pageWidth,    fullFront::lrmsSwitch,   fullFront::holdSwitch,
+                                            fullFront::helpButton,   fullFront::sizeButton,   fullFront::trimSlider,
+                                            fullFront::trimLabel,    fullFront::activeSwitch, fullFront::latencyControl,
+                                            fullFront::signatureBox, fullFront::signatureTextWidthLimit,
+                                            fullFront::flipArea };
+
+constexpr FrontControls compactFrontControls { compactFront::pageWidth,    {},
+                                               compactFront::holdSwitch,   compactFront::helpButton,
+                                               compactFront::sizeButton,   compactFront::trimSlider,
+                                               compactFront::trimLabel,    compactFront::activeSwitch,
+                                               compactFront::latencyControl, compactFront::signatureBox,
+                                               compactFront::signatureTextWidthLimit, compactFront::flipArea };
 } // namespace zyp::layout

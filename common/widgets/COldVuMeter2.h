@@ -19,5 +19,10 @@ public:
     // is stored as -0.5 and a hold as -0.05 (both then stand at rest). The hold
     // needle is shown while holdMode (0 Off, 1 Infinity, 2 On) is at least 1.
     void setValues (float level, float hold, float holdMode, float ledState);
+
+    void setDisplayValues (float newLevel, float newHold, float holdMode, float newLedState) override
+    {
+        setValues (newLevel, newHold, holdMode, newLedState);
+    }
 };
 } // namespace zyp

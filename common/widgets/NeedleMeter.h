@@ -22,6 +22,11 @@ public:
     bool holdResetRequested = false;
     bool overResetRequested = false;
 
+    // What the editor's display tick hands a needle meter, stored as this
+    // kind of meter takes it, without a repaint: the needle and hold values,
+    // the hold mode (0 Off, 1 Infinity, 2 On) and the LED state.
+    virtual void setDisplayValues (float level, float hold, float holdMode, float ledState) = 0;
+
     void repaintChanged();
 
     void paint (juce::Graphics&) override;

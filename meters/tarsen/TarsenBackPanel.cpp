@@ -2,10 +2,6 @@
 
 #include "ZypResources.h"
 
-#ifndef ZYP_VERSION_TEXT
- #error "ZYP_VERSION_TEXT must name the product version"
-#endif
-
 namespace zyp::tarsen
 {
 namespace
@@ -62,18 +58,12 @@ void setUpFineKnob (ZYPSlider& knob, juce::LookAndFeel& look, const Box& bounds,
 constexpr int defaultDragPixels = 250;
 } // namespace
 
-const juce::String BackPanel::versionText ("v." ZYP_VERSION_TEXT);
-
 BackPanel::BackPanel (WindowSizeFlag& flag)
-    : sizeFlag (flag),
-      background (juce::ImageFileFormat::loadFrom (res::bmp01002_png, static_cast<size_t> (res::bmp01002_pngSize))),
+    : BackPage (pageWidth, res::bmp01002_png, res::bmp01002_pngSize, command::saveAndReturn, flag),
       integrationKnob (1.0),
       referenceKnob (1.0),
       holdTimeKnob (1.0)
 {
-    setOpaque (true);
-    setSize (pageWidth, pageHeightFor (sizeFlag.get()));
-
     // 0.45 and 0.48 of the default drag of 250 pixels.
     setUpSteppedKnob (backlightKnob, backlightLook, layout::backlightKnob, 4.0, 2.0, 112);
     addAndMakeVisible (backlightKnob);
@@ -138,7 +128,7 @@ void BackPanel::setText (Text text, const juce::String& newText)
 
 void BackPanel::paint (juce::Graphics& g)
 {
-    paintPagePicture (g, background, sizeFlag.get());
+    BackPage::paint (g);
 
     g.setColour (juce::Colour (178, 177, 177).withBrightness (0.8f));
     g.setFont (10.0f);
@@ -152,11 +142,6 @@ void BackPanel::paint (juce::Graphics& g)
     write (referenceText, layout::referenceText);
     write (integrationText, layout::integrationText);
     write (holdTimeText, layout::holdTimeText);
-}
-
-void BackPanel::mouseDown (const juce::MouseEvent&)
-{
-    postToParent (*this, command::saveAndReturn);
 }
 
 void BackPanel::sliderValueChanged (juce::Slider* slider)

@@ -10,13 +10,14 @@
 
 #include "TarsenPages.h"
 
+#include "BackPage.h"
 #include "ButtonLooks.h"
 #include "SliderLooks.h"
 #include "ZYPSlider.h"
 
 namespace zyp::tarsen
 {
-class BackPanel : public juce::Component,
+class BackPanel : public BackPage,
                   private juce::Slider::Listener,
                   private juce::Button::Listener
 {
@@ -26,7 +27,6 @@ public:
     ~BackPanel() override;
 
     void paint (juce::Graphics&) override;
-    void mouseDown (const juce::MouseEvent&) override;
 
     // The three setting texts the page writes under their knobs.
     enum class Text
@@ -40,8 +40,6 @@ public:
     // Stores the text and repaints its place.
     void setText (Text, const juce::String&);
 
-    static const juce::String versionText;
-
     // The looks, declared before the controls so that they outlive them. One
     // look serves both the integration and the hold-time knob.
     SliderBackLitLook backlightLook;
@@ -54,8 +52,6 @@ public:
     SliderOverLedLook overCountLook;
 
 private:
-    WindowSizeFlag& sizeFlag;
-    const juce::Image background;
     juce::String referenceText, integrationText, holdTimeText;
 
 public:

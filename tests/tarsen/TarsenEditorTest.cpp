@@ -178,6 +178,10 @@ TEST_F (TarsenEditorTest, TypedTrimTextSetsTheTrimAndShowsTheParameterText)
         { "-55 dB", 0.0f, "-20.0 dB" },
         { " +3 dB", 0.575f, "3.0 dB" },
         { "-0.3", 0.4925f, "-0.3 dB" },
+        // Numbers no double holds, and a text that reads as not a number.
+        { "1e3999988079", 1.0f, "20.0 dB" },
+        { "-1e3999988079 dB", 0.0f, "-20.0 dB" },
+        { "nan", 0.5f, "0.0 dB" },
     };
 
     for (const auto& row : rows)

@@ -1,0 +1,188 @@
+#pragma once
+
+// A meter's processor with its editor open, without a window: the editor's
+// own timer is stopped and the tests run its display tick themselves, and
+// deliver the commands its controls post. For any meter's editor made on
+// zyp::MeterEditor:
+//
+//     class KelvoEditorTest : public EditorTest<ZypKelvoAudioProcessor, ZypKelvoAudioProcessorEditor> {};
+//     TEST_F (KelvoEditorTest, ...) { front().trimSlider.setValue (3.2, ...); tick(); ... }
+
+#include "MeterTraits.h"
+#include "WidgetTestSupport.h"
+
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace zyp::test
+{
+// Counts what the host hears of each host parameter: the values and the
+// change gestures.
+struct HostEar : juce::AudioProcessorParameter::Listener
+{
+    explicit HostEar (juce::AudioProcessor& p) : processor (p)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->addListener (this);
+    }
+
+    ~HostEar() override
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->removeListener (this);
+    }
+
+    void parameterValueChanged (int index, float value) override { values[index].push_back (value); }
+    void parameterGestureChanged (int index, bool starting) override { (starting ? gesturesStarted : gesturesEnded)[index]++; }
+
+    int heard() const
+    {
+        int n = 0;
+        for (const auto& [index, list] : values)
+            n += (int) list.size();
+        return n;
+    }
+
+    juce::AudioProcessor& processor;
+    std::map<int, std::vector<float>> values;
+    std::map<int, int> gesturesStarted, gesturesEnded;
+};
+
+template <typename Processor, typename Editor>
+class EditorTest : public MeterTest<Processor>
+{
+protected:
+    void SetUp() override
+    {
+        MeterTest<Processor>::SetUp();
+        openEditor();
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        MeterTest<Processor>::TearDown();
+    }
+
+    void openEditor()
+    {
+        editor.reset (dynamic_cast<Editor*> (this->processor->createEditorIfNeeded()));
+        ASSERT_NE (editor, nullptr);
+        editor->stopTimer();
+    }
+
+    // One display tick, then everything the controls posted.
+    void tick()
+    {
+        editor->timerCallback();
+        deliverPostedMessages();
+    }
+
+    auto& front() { return editor->getFrontPanel(); }
+    auto& back() { return editor->getBackPanel(); }
+
+    // Runs seconds of a 1 kHz sine of the given peak on both channels.
+    void runSine (double seconds, double peak)
+    {
+        run (*this->processor, 48000.0, seconds, 2, sine (1000.0, 48000.0, peak), sampleClock);
+        sampleClock += (long) (seconds * 48000.0);
+    }
+
+    static juce::MouseEvent clickAt (juce::Component& c, float x, float y) { return mouseAt (c, x, y); }
+
+    // A press and release of the left button at a point of a control.
+    static void press (juce::Component& c, float x, float y)
+    {
+        c.mouseDown (mouseAt (c, x, y));
+        c.mouseUp (mouseAt (c, x, y));
+    }
+
+    std::unique_ptr<Editor> editor;
+    long sampleClock = 0;
+};
+
+// The host opens and closes the editor again and again while the audio runs
+// and a host thread automates the parameters, as in a session: a few ticks,
+// a click on the first needle meter, a state stored and restored with the
+// window open each time. Built with ThreadSanitizer in the test script, it
+// shows that the editor meets the other threads only through the callback
+// lock and the processor's race-free values.
+template <typename Editor, typename Processor>
+void openAndCloseTheEditorWhileAudioAndAutomationRun (Processor& p, int openings = 40)
+{
+    std::atomic<bool> done { false };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (long n = 0; ! done; ++n)
+        {
+            for (int i = 0; i < 256; ++i)
+            {
+                const float s = (n / 50) % 2 == 0 ? 0.9f * (float) std::sin ((n * 256 + i) * 0.13) : 0.0f;
+                buffer.setSample (0, i, s);
+                buffer.setSample (1, i, 0.5f * s);
+            }
+            {
+                const juce::ScopedLock lock (p.getCallbackLock());
+                p.processBlock (buffer, midi);
+            }
+            ++blocks;
+            std::this_thread::yield();
+        }
+    });
+
+    std::thread automation ([&]
+    {
+        juce::Random random (7);
+        while (! done)
+        {
+            const int index = random.nextInt (p.getNumParameters());
+            p.getHostParameter (index)->setValue (random.nextFloat());
+            std::this_thread::yield();
+        }
+    });
+
+    for (int opening = 0; opening < openings; ++opening)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+        auto* meterEditor = dynamic_cast<Editor*> (editor.get());
+        if (meterEditor == nullptr)
+        {
+            ADD_FAILURE() << "the processor made no editor of the meter";
+            break;
+        }
+        EXPECT_EQ (p.getActiveEditor(), editor.get());
+
+        for (int tick = 0; tick < 5; ++tick)
+        {
+            meterEditor->timerCallback();
+            auto& meter = meterEditor->getFrontPanel().getNeedleMeter (0);
+            if (tick == 2)
+                meter.mouseDown (mouseAt (meter, 50.0f, 50.0f));
+            deliverPostedMessages();
+            EXPECT_TRUE (std::isfinite (meter.getLevel()));
+            EXPECT_TRUE (std::isfinite (meter.getHold()));
+        }
+
+        // A state change on the message thread while the window is open.
+        juce::MemoryBlock state;
+        p.getStateInformation (state);
+        p.setStateInformation (state.getData(), (int) state.getSize());
+
+        editor.reset();
+        EXPECT_EQ (p.getActiveEditor(), nullptr);
+    }
+
+    done = true;
+    audio.join();
+    automation.join();
+    EXPECT_GT (blocks.load(), 0);
+}
+} // namespace zyp::test

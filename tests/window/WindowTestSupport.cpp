@@ -1,0 +1,334 @@
+#include "WindowTestSupport.h"
+
+#include "FaceScale.h"
+#include "NeedleLaw.h"
+#include "PictureProbe.h"
+#include "TestSupport.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace juce
+{
+// JUCE's own message dispatch step (the body of its dispatch loop).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace zyp::test
+{
+namespace
+{
+// The process's X server and a home of its own (for the LV2 host, the
+// Standalone's settings and the window manager). The server stays until the
+// process ends: JUCE keeps its connection to it to the last.
+class WindowEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        home = makeTemporaryFolder ("home");
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        server = new XServer (windowOutput());
+        ASSERT_TRUE (server->isRunning()) << "no X server; see the logs in " << windowOutput().getFullPathName();
+    }
+
+    void TearDown() override { home.deleteRecursively(); }
+
+    static XServer* server;
+
+private:
+    juce::File home;
+};
+
+XServer* WindowEnvironment::server = nullptr;
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new WindowEnvironment());
+
+// A needle meter's pivot on the page.
+needle::Point pivotOf (const layout::Box& meter, const layout::NeedleGeometry& n)
+{
+    return needle::pointAt ((float) meter.x + n.pivotX, (float) meter.y + n.pivotY, 0.0, 0.0);
+}
+} // namespace
+
+XServer& xServer() { return *WindowEnvironment::server; }
+
+juce::File windowOutput() { return outputDirectory ("window"); }
+
+bool runMessageLoopUntil (const std::function<bool()>& condition, int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    for (auto lastCheck = juce::Time::getMillisecondCounter(); juce::Time::getMillisecondCounter() < end;)
+    {
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+
+        if (juce::Time::getMillisecondCounter() - lastCheck >= 50)
+        {
+            if (condition())
+                return true;
+            lastCheck = juce::Time::getMillisecondCounter();
+        }
+    }
+    return condition();
+}
+
+void runMessageLoop (int milliseconds)
+{
+    runMessageLoopUntil ([] { return false; }, milliseconds);
+}
+
+//==============================================================================
+AudioThread::AudioThread (juce::AudioPluginInstance& p) : plugin (p), thread ([this] { run(); }) {}
+
+AudioThread::~AudioThread()
+{
+    running = false;
+    thread.join();
+}
+
+void AudioThread::run()
+{
+    constexpr int blockSize = 512;
+    constexpr double rate = 48000.0;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    auto next = std::chrono::steady_clock::now();
+    long sample = 0;
+
+    while (running)
+    {
+        const float a = peak;
+        for (int i = 0; i < blockSize; ++i, ++sample)
+        {
+            const float s = a * (float) std::sin (2.0 * 3.141592653589793 * 1000.0 * (double) sample / rate);
+            buffer.setSample (0, i, s);
+            buffer.setSample (1, i, s);
+        }
+
+        plugin.processBlock (buffer, midi);
+
+        next += std::chrono::microseconds ((long) (blockSize * 1.0e6 / rate));
+        std::this_thread::sleep_until (next);
+    }
+}
+
+//==============================================================================
+HostWindow::HostWindow (juce::Component& editorToShow) : editor (editorToShow)
+{
+    addAndMakeVisible (editor);
+    setSize (juce::jmax (1, editor.getWidth()), juce::jmax (1, editor.getHeight()));
+    setTopLeftPosition (100, 100);
+    addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);
+    setVisible (true);
+    toFront (false);
+}
+
+HostWindow::~HostWindow() { removeChildComponent (&editor); }
+
+void HostWindow::childBoundsChanged (juce::Component* child)
+{
+    if (child == &editor)
+        setSize (juce::jmax (1, editor.getWidth()), juce::jmax (1, editor.getHeight()));
+}
+
+//==============================================================================
+double meanDifference (const juce::Image& a, juce::Point<int> atA, const juce::Image& b, juce::Rectangle<int> area)
+{
+    double sum = 0.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            sum += std::abs (luminance (a.getPixelAt (x + atA.x, y + atA.y)) - luminance (b.getPixelAt (x, y)));
+    return sum / area.getWidth() / area.getHeight();
+}
+
+double likeness (const juce::Image& page, const juce::Image& picture)
+{
+    int alike = 0;
+    for (int y = 0; y < page.getHeight(); ++y)
+        for (int x = 0; x < page.getWidth(); ++x)
+            alike += std::abs (luminance (page.getPixelAt (x, y)) - luminance (picture.getPixelAt (x, y))) < 24.0f;
+    return (double) alike / (page.getWidth() * page.getHeight());
+}
+
+std::optional<double> needleAngle (const juce::Image& page, const juce::Image& face, const layout::Box& meter,
+                                   const layout::NeedleGeometry& needle, double around)
+{
+    const auto c = pivotOf (meter, needle);
+    double weightedAngle = 0.0, weight = 0.0;
+
+    for (int y = meter.y; y < meter.bottom(); ++y)
+        for (int x = meter.x; x < meter.right(); ++x)
+        {
+            const double dx = x + 0.5 - c.x, dy = c.y - (y + 0.5);
+            const double r = std::sqrt (dx * dx + dy * dy), a = std::atan2 (dy, dx);
+            if (r < 50.0 || r > 125.0 || std::abs (a - around) > 0.35)
+                continue;
+
+            const double darker = luminance (face.getPixelAt (x, y)) - luminance (page.getPixelAt (x, y));
+            if (darker > 40.0)
+            {
+                weightedAngle += darker * a;
+                weight += darker;
+            }
+        }
+
+    if (weight < 2000.0)
+        return std::nullopt;
+    return weightedAngle / weight;
+}
+
+double zeroVuMarkAngle (const juce::Image& page, const layout::Box& meter, const layout::NeedleGeometry& needle)
+{
+    const auto c = pivotOf (meter, needle);
+    const double nominal = needle::vuAngle (1.0f);
+    const double probe = 0.5 * (art::vuScale::decibelProbeInner + art::vuScale::decibelProbeOuter);
+    const auto reading = readMark (page, c.x, c.y, nominal, art::vuScale::decibelProbeInner, art::vuScale::decibelProbeOuter, 2.0,
+                                   Print::darkOnLight, 255.0f);
+    EXPECT_GT (reading.inkOnLine, 40.0) << "no 0 VU mark on the face";
+    return nominal - reading.offset / probe; // an offset across the line turns it the other way
+}
+
+//==============================================================================
+MeterWindowTest::MeterWindowTest (MeterWindow meterWindow) : window (std::move (meterWindow)) {}
+
+void MeterWindowTest::SetUp()
+{
+    format = findPlugin (GetParam(), window.vst3, window.lv2, window.lv2Uri, types);
+    ASSERT_EQ (types.size(), 1);
+
+    juce::String error;
+    plugin = format->createInstanceFromDescription (*types[0], 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (48000.0, 512);
+}
+
+void MeterWindowTest::TearDown()
+{
+    closeEditor();
+    if (plugin != nullptr)
+        plugin->releaseResources();
+    plugin.reset();
+    format.reset();
+}
+
+void MeterWindowTest::openEditor()
+{
+    editor.reset (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    hostWindow = std::make_unique<HostWindow> (*editor);
+
+    // The plug-in's view takes its size once it is attached to the window.
+    const juce::Point<int> smallSize (window.pageWidth, layout::smallHeight);
+    const bool sized = runMessageLoopUntil ([this, smallSize] { return editor->getBounds().getBottomRight() == smallSize; }, patience);
+    if (! sized)
+        save (xServer().snapshot ({ 0, 0, 1280, 800 }), "screen-" + editor->getBounds().toString().replace (" ", "_"));
+    ASSERT_TRUE (sized) << "the editor is " << editor->getWidth() << " x " << editor->getHeight();
+    runMessageLoop (300);
+}
+
+void MeterWindowTest::closeEditor()
+{
+    hostWindow.reset();
+    editor.reset();
+}
+
+std::optional<juce::Image> MeterWindowTest::frontPage (const juce::String& name)
+{
+    constexpr int margin = 6;
+    const auto area = editor->getScreenBounds().expanded (margin);
+    const auto shot = xServer().snapshot (area);
+
+    juce::Point<int> best;
+    double bestDifference = 1.0e9;
+    for (int dy = 0; dy <= 2 * margin; ++dy)
+        for (int dx = 0; dx <= 2 * margin; ++dx)
+            if (const double d = meanDifference (shot, { dx, dy }, window.front, window.plate); d < bestDifference)
+            {
+                bestDifference = d;
+                best = { dx, dy };
+            }
+
+    if (bestDifference > 6.0)
+    {
+        save (shot, name + "-not-found");
+        return std::nullopt;
+    }
+
+    pageOrigin = area.getPosition() + best;
+    auto page = shot.getClippedImage ({ best.x, best.y, window.pageWidth, layout::smallHeight }).createCopy();
+    save (page, name);
+    return page;
+}
+
+juce::Image MeterWindowTest::pageShot() const
+{
+    return xServer().snapshot ({ pageOrigin.x, pageOrigin.y, window.pageWidth, layout::smallHeight });
+}
+
+void MeterWindowTest::save (const juce::Image& image, const juce::String& name) const
+{
+    const auto kind = juce::String (GetParam() == Format::vst3 ? "vst3" : "lv2");
+    writePng (image, windowOutput().getChildFile (juce::String (window.name) + "-" + kind + "-" + name + ".png"));
+}
+
+//==============================================================================
+void expectStandaloneShowsItsWindow (const char* program, const juce::String& title, const MeterWindow& window)
+{
+    const auto folder = windowOutput();
+    const pid_t app = startChild ({ program }, folder.getChildFile (juce::String (window.name) + "-standalone.log"));
+    ASSERT_NE (app, 0);
+
+    // The window, once it shows the meter's name plate somewhere.
+    const auto plate = window.front.getClippedImage (window.plate);
+    const auto showsTheMeter = [&plate] (const juce::Image& shot)
+    {
+        for (int y = 0; y + plate.getHeight() <= shot.getHeight(); ++y)
+            for (int x = 0; x + plate.getWidth() <= shot.getWidth(); ++x)
+                if (meanDifference (shot, { x, y }, plate, plate.getBounds()) < 6.0)
+                    return true;
+        return false;
+    };
+
+    // JUCE's notice that the input is muted: a light goldenrod bar across
+    // the window above the meter. The Standalone meters its input from the
+    // first start, so it never shows.
+    const auto showsTheMuteNotice = [] (const juce::Image& shot)
+    {
+        const auto notice = juce::Colours::lightgoldenrodyellow;
+        const auto isNotice = [&notice] (juce::Colour c)
+        {
+            return std::abs (c.getRed() - notice.getRed()) + std::abs (c.getGreen() - notice.getGreen())
+                       + std::abs (c.getBlue() - notice.getBlue()) <= 6;
+        };
+
+        for (int y = 0; y < shot.getHeight(); ++y)
+        {
+            int width = 0;
+            for (int x = 0; x < shot.getWidth(); ++x)
+                width += isNotice (shot.getPixelAt (x, y)) ? 1 : 0;
+            if (width > shot.getWidth() / 2)
+                return true;
+        }
+        return false;
+    };
+
+    std::optional<juce::Rectangle<int>> shown;
+    juce::Image shot;
+    for (const auto deadline = juce::Time::getMillisecondCounter() + patience; juce::Time::getMillisecondCounter() < deadline;)
+    {
+        juce::Thread::sleep (200);
+        shown = xServer().findWindow (title);
+        if (shown && showsTheMeter (shot = xServer().snapshot (*shown)))
+            break;
+    }
+
+    stopChild (app);
+    ASSERT_TRUE (shown.has_value()) << "no window named " << title;
+    writePng (shot, folder.getChildFile (juce::String (window.name) + "-standalone.png"));
+    EXPECT_GE (shown->getWidth(), window.pageWidth);
+    EXPECT_GE (shown->getHeight(), layout::smallHeight);
+    EXPECT_TRUE (showsTheMeter (shot)) << "the window does not show the meter";
+    EXPECT_FALSE (showsTheMuteNotice (shot)) << "the window says that the input is muted";
+}
+} // namespace zyp::test

@@ -1,0 +1,161 @@
+#pragma once
+
+// Real windows on a private X server (Xvfb with openbox, one per test process,
+// started before the first test): a meter's built VST3 or LV2 in the JUCE
+// test host, its editor in a window while an audio thread plays into the
+// plug-in, the screen read back from snapshots; and a Standalone started as
+// a program of its own. The snapshots go to $ZYP_TEST_OUTPUT/window.
+//
+// A meter's window test describes its window (MeterWindow) and derives its
+// fixture from MeterWindowTest:
+//
+//     class KelvoWindowTest : public MeterWindowTest
+//     {
+//     public:
+//         KelvoWindowTest() : MeterWindowTest (kelvoWindow()) {}
+//     };
+//     TEST_P (KelvoWindowTest, ...) { AudioThread audio (*plugin); openEditor(); ... }
+//     INSTANTIATE_TEST_SUITE_P (Formats, KelvoWindowTest, ::testing::Values (Format::vst3, Format::lv2), formatName);
+
+#include "XServer.h"
+
+#include "HostedTarsen.h"
+#include "PageGeometry.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace zyp::test
+{
+// The process's X server.
+XServer& xServer();
+
+// The folder of the snapshots and the programs' logs.
+juce::File windowOutput();
+
+// Runs the message loop (the host's and, through its run loop, the
+// plug-in's) until the condition holds, at most for the given time. Returns
+// whether it holds.
+bool runMessageLoopUntil (const std::function<bool()>& condition, int milliseconds);
+void runMessageLoop (int milliseconds);
+
+// Machines under load can be slow to bring a window up; the tests wait for
+// what they expect at most this long.
+constexpr int patience = 20000;
+
+// A 1 kHz sine of the given peak on both channels, played into the plug-in in
+// real time, block by block (512 samples at 48 kHz), from an audio thread of
+// its own.
+class AudioThread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance&);
+    ~AudioThread();
+
+    std::atomic<float> peak { 0.0f };
+
+private:
+    void run();
+
+    juce::AudioPluginInstance& plugin;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+// The host's window around a plug-in's editor: it takes the editor's size
+// whenever the editor changes it, and never imposes one of its own.
+class HostWindow : public juce::Component
+{
+public:
+    explicit HostWindow (juce::Component& editorToShow);
+    ~HostWindow() override;
+
+    void childBoundsChanged (juce::Component*) override;
+
+private:
+    juce::Component& editor;
+};
+
+//==============================================================================
+// Comparing what the screen shows with the pictures.
+
+// The mean luminance difference of an area of b and the same area of a,
+// shifted by atA.
+double meanDifference (const juce::Image& a, juce::Point<int> atA, const juce::Image& b, juce::Rectangle<int> area);
+
+// Share of the page's pixels that look like the picture's.
+double likeness (const juce::Image& page, const juce::Image& picture);
+
+// Where a needle stands on the page: the angle (counter-clockwise from the x
+// axis) of the darkening that it adds to the face, looked for within 20
+// degrees of an expected angle, between the radii 50 and 125 around the
+// needle meter's pivot. Nothing when no needle is there.
+std::optional<double> needleAngle (const juce::Image& page, const juce::Image& face, const layout::Box& meter,
+                                   const layout::NeedleGeometry& needle, double around);
+
+// The angle of the 0 VU mark printed on a VU face, read from its ink.
+double zeroVuMarkAngle (const juce::Image& page, const layout::Box& meter, const layout::NeedleGeometry& needle);
+
+//==============================================================================
+// A meter's window as the tests find it.
+struct MeterWindow
+{
+    const char* name;  // the snapshots' prefix: "tarsen"
+    const char* vst3;  // the built bundles (the test's compile definitions name them)
+    const char* lv2;
+    const char* lv2Uri;
+
+    int pageWidth;
+    // The front and back pages as drawn without their moving parts.
+    juce::Image front, back;
+    // An area of the front page that nothing covers (its name plate): where
+    // the page is found on the screen.
+    juce::Rectangle<int> plate;
+};
+
+// The meter's built plug-in (the test's parameter says which format) at
+// 48 kHz, with its editor in a host window on demand.
+class MeterWindowTest : public ::testing::TestWithParam<Format>
+{
+protected:
+    explicit MeterWindowTest (MeterWindow);
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens the editor in a host window; done when the editor has its small
+    // size (the page width x 167) and a little more time has passed.
+    void openEditor();
+    void closeEditor();
+
+    // The meter's front page as the screen shows it: the editor's area, found
+    // to the pixel by the name plate, or nothing when the screen does not
+    // show the front page there. Sets pageOrigin and saves the snapshot.
+    std::optional<juce::Image> frontPage (const juce::String& name);
+
+    // What the screen shows at the page's place, page width x 167.
+    juce::Image pageShot() const;
+
+    // Saves a picture as <meter>-<format>-<name>.png.
+    void save (const juce::Image&, const juce::String& name) const;
+
+    const MeterWindow window;
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<HostWindow> hostWindow;
+    juce::Point<int> pageOrigin;
+};
+
+// Starts a meter's Standalone and checks that it shows a window of the given
+// title, at least a page in size, in which the name plate appears; saves the
+// window's snapshot as <name>-standalone.png and ends the program.
+void expectStandaloneShowsItsWindow (const char* program, const juce::String& title, const MeterWindow&);
+} // namespace zyp::test
