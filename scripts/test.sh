@@ -33,4 +33,4 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== ThreadSanitizer: engine tests"
 configure_and_build "$root/build-tsan" "${sanitized[@]}" -DZYP_SANITIZE=thread
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -E '^SettingsStoreTest'
+    ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs"

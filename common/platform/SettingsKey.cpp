@@ -1,4 +1,5 @@
 #include "SettingsKey.h"
+#include "NumberText.h"
 
 namespace zyp::platform
 {
@@ -21,12 +22,15 @@ float SettingsKey::read (int index) const
 float SettingsKey::readFrom (const juce::StringPairArray& texts, int index) const
 {
     const auto v = value (index);
-    const auto text = texts.containsKey (v.name) ? texts[v.name] : juce::String (v.defaultText);
-    return (float) text.getDoubleValue();
+    const auto stored = texts.containsKey (v.name) ? texts[v.name] : juce::String (v.defaultText);
+
+    // The standard library's bounded reading: a text from a file may hold
+    // any number of digits and any exponent.
+    return text::leadingFloat ({ stored.toRawUTF8(), stored.getNumBytesAsUTF8() });
 }
 
-void SettingsKey::write (int index, float v) const
+bool SettingsKey::write (int index, float v) const
 {
-    SettingsStore::setValue (getPath() + "\\" + value (index).name, juce::String (v));
+    return SettingsStore::setValue (getPath() + "\\" + value (index).name, juce::String (v));
 }
 } // namespace zyp::platform

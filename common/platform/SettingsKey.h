@@ -78,27 +78,36 @@ public:
 
     // Every index of order with its stored value, from one read of the key:
     // the default text where there is none, the fallback where the value is
-    // outside 0..1 or not a number.
+    // outside 0..1 or not a number. Returns false when the key's file is
+    // there but could not be read: every index then has its default, as
+    // with no file, but the values stored are unknown, not absent.
     template <typename Apply>
-    void readAll (const int* order, int count, Apply&& apply) const
+    bool readAll (const int* order, int count, Apply&& apply) const
     {
-        const auto texts = SettingsStore::getValues (path);
+        SettingsStore::ReadResult result;
+        const auto texts = SettingsStore::getValues (path, result);
         for (int i = 0; i < count; ++i)
             apply (order[i], settingOrFallback (readFrom (texts, order[i]), fallback (order[i])));
+
+        return result != SettingsStore::ReadResult::unreadable;
     }
 
-    void write (int index, float v) const;
+    // Writes one value as the text of a single-precision number; false when
+    // the store did not take it.
+    bool write (int index, float v) const;
 
-    // Writes the values of several indices in one go, each as the text of a
-    // single-precision number.
-    template <typename Stored>
-    void writeAll (const int* order, int count, Stored&& stored) const
+    // Writes the values of the indices of order that include (index) picks,
+    // each as the text of a single-precision number, in one go; nothing at
+    // all when it picks none. False when the store did not take them.
+    template <typename Stored, typename Include>
+    bool writeAll (const int* order, int count, Stored&& stored, Include&& include) const
     {
         juce::StringPairArray texts;
         for (int i = 0; i < count; ++i)
-            texts.set (value (order[i]).name, juce::String ((float) stored (order[i])));
+            if (include (order[i]))
+                texts.set (value (order[i]).name, juce::String ((float) stored (order[i])));
 
-        SettingsStore::setValues (path, texts);
+        return texts.size() == 0 || SettingsStore::setValues (path, texts);
     }
 
 private:

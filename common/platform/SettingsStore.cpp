@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,24 +102,98 @@ namespace
         return result;
     }
 
-    // Reads a key file. A file that is not readable, or larger than any
-    // settings file could be, reads as no values. Otherwise each line is
-    // taken on its own: a line holding a NUL byte or bytes that are not
-    // UTF-8 is skipped like a line that is not "name=text", so one damaged
-    // line costs only its own value.
-    juce::StringPairArray readKeyFile (const juce::File& file)
+    using ReadResult = SettingsStore::ReadResult;
+
+    // Closes a descriptor when it goes.
+    struct ScopedDescriptor
+    {
+        explicit ScopedDescriptor (int d) noexcept : fd (d) {}
+        ~ScopedDescriptor()
+        {
+            if (fd >= 0)
+                ::close (fd);
+        }
+
+        ScopedDescriptor (const ScopedDescriptor&) = delete;
+        ScopedDescriptor& operator= (const ScopedDescriptor&) = delete;
+
+        const int fd;
+    };
+
+    // What a failed stat() or open() says: nothing is at the path (or a
+    // folder on the way to it is a file), or something is that cannot be
+    // read.
+    ReadResult failedLookAt (int error) noexcept
+    {
+        return error == ENOENT || error == ENOTDIR ? ReadResult::noFile : ReadResult::unreadable;
+    }
+
+    bool isReadableKind (const struct stat& info) noexcept
+    {
+        return S_ISREG (info.st_mode) && info.st_size >= 0 && info.st_size <= maxFileSize;
+    }
+
+    // The bytes of a key file. Only a regular file of sane size is read: a
+    // FIFO would keep open() or read() waiting for a writer for ever, and a
+    // device may never end (or act on being opened). The path is looked at
+    // first, so that such a thing is not even opened; then the descriptor
+    // decides, since the path may name something else by now, and every
+    // byte comes through that one descriptor, to its end, however the file
+    // changes meanwhile. A writer renames a new file over the path and never
+    // touches the one being read.
+    ReadResult readFileBytes (const juce::File& file, std::string& bytes)
+    {
+        const char* const path = file.getFullPathName().toRawUTF8();
+
+        struct stat info {};
+        if (::stat (path, &info) != 0)
+            return failedLookAt (errno);
+
+        if (! isReadableKind (info))
+            return ReadResult::unreadable;
+
+        const ScopedDescriptor descriptor (::open (path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (descriptor.fd < 0)
+            return failedLookAt (errno);
+
+        if (::fstat (descriptor.fd, &info) != 0 || ! isReadableKind (info))
+            return ReadResult::unreadable;
+
+        bytes.clear();
+        bytes.reserve ((size_t) info.st_size);
+
+        char chunk[4096];
+        for (;;)
+        {
+            const auto count = ::read (descriptor.fd, chunk, sizeof (chunk));
+
+            if (count == 0)
+                return ReadResult::read;
+
+            if (count < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+
+                return ReadResult::unreadable;
+            }
+
+            if (bytes.size() + (size_t) count > (size_t) maxFileSize)
+                return ReadResult::unreadable;
+
+            bytes.append (chunk, (size_t) count);
+        }
+    }
+
+    // Each line of a key file is taken on its own: a line holding a NUL byte
+    // or bytes that are not UTF-8 is skipped like a line that is not
+    // "name=text", so one damaged line costs only its own value.
+    juce::StringPairArray parse (const std::string& data)
     {
         juce::StringPairArray values (true);
 
-        if (! file.existsAsFile() || file.getSize() > maxFileSize)
-            return values;
-
-        juce::MemoryBlock data;
-        if (! file.loadFileAsData (data) || data.getSize() == 0)
-            return values;
-
-        const auto* const bytes = static_cast<const char*> (data.getData());
-        const auto* const end = bytes + data.getSize();
+        const auto* const bytes = data.data();
+        const auto* const end = bytes + data.size();
 
         for (const char* start = bytes; start < end;)
         {
@@ -142,6 +218,16 @@ namespace
         }
 
         return values;
+    }
+
+    // The values of a key file and what the read found. A file that could
+    // not be read has no values: its values are unknown, which is not the
+    // same as a file without values.
+    juce::StringPairArray readKeyFile (const juce::File& file, ReadResult& result)
+    {
+        std::string bytes;
+        result = readFileBytes (file, bytes);
+        return result == ReadResult::read ? parse (bytes) : juce::StringPairArray (true);
     }
 
     juce::String serialise (const juce::StringPairArray& values)
@@ -245,6 +331,20 @@ namespace
         return false;
     }
 
+    // The file that a write replaces: the key file, or the file that it
+    // links to, so that a link (dotfiles kept elsewhere) stays a link.
+    juce::File writeTarget (const juce::File& keyFile)
+    {
+        if (! keyFile.isSymbolicLink())
+            return keyFile;
+
+        std::unique_ptr<char, decltype (&std::free)> resolved (::realpath (keyFile.getFullPathName().toRawUTF8(), nullptr), &std::free);
+        return resolved != nullptr ? juce::File (juce::String::fromUTF8 (resolved.get())) : keyFile;
+    }
+
+    // Reads the key under its lock, sets the changes and writes it whole. A
+    // file that is there but cannot be read is left alone: writing the
+    // changes alone over it would lose every other value in it.
     bool update (const juce::File& keyFile, const juce::StringPairArray& changes)
     {
         if (keyFile == juce::File() || ! makeFolder (keyFile.getParentDirectory()))
@@ -254,11 +354,17 @@ namespace
         if (! lock.isLocked())
             return false;
 
-        auto values = readKeyFile (keyFile);
+        const auto target = writeTarget (keyFile);
+
+        ReadResult result;
+        auto values = readKeyFile (target, result);
+        if (result == ReadResult::unreadable)
+            return false;
+
         for (int i = 0; i < changes.size(); ++i)
             values.set (changes.getAllKeys()[i], changes.getAllValues()[i]);
 
-        return replaceFile (keyFile, serialise (values));
+        return replaceFile (target, serialise (values));
     }
 } // namespace
 
@@ -285,14 +391,22 @@ juce::String SettingsStore::getValue (const juce::String& fullPath, const juce::
     if (path.keyFile == juce::File())
         return defaultValue;
 
-    const auto values = readKeyFile (path.keyFile);
+    ReadResult result;
+    const auto values = readKeyFile (path.keyFile, result);
     return values.containsKey (path.valueName) ? values[path.valueName] : defaultValue;
 }
 
 juce::StringPairArray SettingsStore::getValues (const juce::String& keyPath)
 {
+    ReadResult result;
+    return getValues (keyPath, result);
+}
+
+juce::StringPairArray SettingsStore::getValues (const juce::String& keyPath, ReadResult& result)
+{
+    result = ReadResult::noFile;
     const auto file = getKeyFile (keyPath);
-    return file == juce::File() ? juce::StringPairArray (true) : readKeyFile (file);
+    return file == juce::File() ? juce::StringPairArray (true) : readKeyFile (file, result);
 }
 
 bool SettingsStore::setValue (const juce::String& fullPath, const juce::String& text)

@@ -49,11 +49,12 @@ ZypDravikAudioProcessor::ZypDravikAudioProcessor()
     : PpmMeterProcessor (description)
 {
     // The first processor of the process loads the settings; any other
-    // constructed meanwhile waits for them.
+    // constructed meanwhile waits for them. A load that could not read them
+    // keeps every later save from writing the defaults over them.
     settings().guard.loadOnce ([this]
     {
-        settingsKey.readAll (settingsOrder, (int) std::size (settingsOrder),
-                             [this] (int index, float value) { setMeterSetting (index, value); });
+        return settingsKey.readAll (settingsOrder, (int) std::size (settingsOrder),
+                                    [this] (int index, float value) { setMeterSetting (index, value); });
     });
 
     parameters.reset();
@@ -80,6 +81,7 @@ double ZypDravikAudioProcessor::getMsFlag() const noexcept
 void ZypDravikAudioProcessor::setMeterSetting (int index, float value)
 {
     storeSetting (index, value);
+    settings().guard.noteChange (index);
 
     editorNotifier.parameterChanged (index, value);
     settings().settingsChangeCount.value.fetch_add (1, std::memory_order_relaxed);

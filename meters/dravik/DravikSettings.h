@@ -133,6 +133,7 @@ Settings& settings() noexcept;
 // missing) as a number; text that is not a number reads as 0.
 inline float loadSettingFromRegistry (int index) { return settingsKey.read (index); }
 inline void saveSettingToRegistry (int index, float value) { settingsKey.write (index, value); }
-// Writes settings 6 to 13 of Dravik's set in one go.
+// Writes settings 6 to 13 of Dravik's set in one go (after a first load that
+// could not read the stored settings, only those changed since: SettingsGuard.h).
 void saveAllSettingsToRegistry();
 } // namespace zyp::dravik

@@ -49,11 +49,12 @@ ZypTarsenAudioProcessor::ZypTarsenAudioProcessor()
     : VuMeterProcessor (description, 0.68, 0.55)
 {
     // The first processor of the process loads the settings; any other
-    // constructed meanwhile waits for them.
+    // constructed meanwhile waits for them. A load that could not read them
+    // keeps every later save from writing the defaults over them.
     settings().guard.loadOnce ([this]
     {
-        settingsKey.readAll (settingsOrder, (int) std::size (settingsOrder),
-                             [this] (int index, float value) { setMeterSetting (index, value); });
+        return settingsKey.readAll (settingsOrder, (int) std::size (settingsOrder),
+                                    [this] (int index, float value) { setMeterSetting (index, value); });
     });
 
     initialiseParameters();
@@ -103,6 +104,8 @@ void ZypTarsenAudioProcessor::setMeterSetting (int index, float value)
 
         if (s.store (index, value))
         {
+            s.guard.noteChange (index);
+
             switch (index)
             {
                 case needleTypeSetting:

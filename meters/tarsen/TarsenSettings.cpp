@@ -204,6 +204,9 @@ double Settings::overThreshold() const noexcept
 
 void saveAllSettingsToRegistry()
 {
-    settingsKey.writeAll (settingsOrder, (int) std::size (settingsOrder), [] (int index) { return settings().stored (index); });
+    const auto& s = settings();
+    settingsKey.writeAll (settingsOrder, (int) std::size (settingsOrder),
+                          [&s] (int index) { return s.stored (index); },
+                          [&s] (int index) { return s.guard.saves (index); });
 }
 } // namespace zyp::tarsen

@@ -134,6 +134,7 @@ Settings& settings() noexcept;
 
 inline float loadSettingFromRegistry (int index) { return settingsKey.read (index); }
 inline void saveSettingToRegistry (int index, float value) { settingsKey.write (index, value); }
-// Writes every setting in the save order in one go.
+// Writes every setting in the save order in one go (after a first load that
+// could not read the stored settings, only those changed since: SettingsGuard.h).
 void saveAllSettingsToRegistry();
 } // namespace zyp::tarsen

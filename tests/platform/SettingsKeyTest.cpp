@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
 
 using namespace zyp::platform;
 
@@ -90,4 +93,69 @@ TEST_F (SettingsKeyTest, RenumberedKeyReadsTheSameValuesByItsOwnIndices)
 
     using Read = std::vector<std::pair<int, float>>;
     EXPECT_EQ (readAll (renumberedKey, { 11, 10, 12 }), (Read { { 11, 0.375f }, { 10, 0.75f }, { 12, 1.0f } }));
+}
+
+// A settings file may hold a number of any length and any exponent: each
+// reads as the number it is (an infinity beyond a float's range, a zero
+// below it), and outside 0..1 takes the fallback.
+TEST_F (SettingsKeyTest, NumbersOfAnySizeAreReadWithoutOverflow)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        std::string text;
+        float read, used;
+    };
+    const Case cases[] = {
+        { "1e3999988079", inf, 0.25f },
+        { "-1e3999988079", -inf, 0.25f },
+        { "1e-3999988079", 0.0f, 0.0f },
+        { "1e39", inf, 0.25f },                                     // beyond a float, within a double
+        { "0.5e99999999999999999999", inf, 0.25f },
+        { "1" + std::string (400, '0'), inf, 0.25f },
+        { "0." + std::string (400, '0') + "1", 0.0f, 0.0f },
+        { "0." + std::string (400, '3'), 0.33333334f, 0.33333334f },
+        { "5e-1", 0.5f, 0.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text.substr (0, 40));
+        ASSERT_TRUE (SettingsStore::setValue (key.getPath() + "\\first", juce::String (c.text)));
+        EXPECT_EQ (key.read (first), c.read);
+        EXPECT_EQ (readAll (key, { first }), (std::vector<std::pair<int, float>> { { first, c.used } }));
+    }
+}
+
+// Every index gets its default when there is no file and when the file could
+// not be read, but only a file that could not be read makes readAll say so:
+// its values are unknown, not absent.
+TEST_F (SettingsKeyTest, ReadAllTellsAFileItCouldNotReadFromNone)
+{
+    const auto file = SettingsStore::getKeyFile (key.getPath());
+    file.getParentDirectory().createDirectory();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+        bool read;
+        float first;
+    };
+    const Case cases[] = {
+        { "no file", [] {}, true, 0.25f },
+        { "a file", [&] { ASSERT_TRUE (file.replaceWithText ("first=0.125\n")); }, true, 0.125f },
+        { "a folder", [&] { ASSERT_TRUE (file.createDirectory().wasOk()); }, false, 0.25f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        file.deleteRecursively();
+        c.make();
+
+        float read = -1.0f;
+        const int order[] = { first };
+        EXPECT_EQ (key.readAll (order, 1, [&] (int, float v) { read = v; }), c.read);
+        EXPECT_EQ (read, c.first);
+    }
 }

@@ -4,13 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using zyp::platform::SettingsStore;
+using ReadResult = SettingsStore::ReadResult;
 
 namespace
 {
@@ -47,6 +58,74 @@ protected:
     juce::File folder;
     juce::String previous;
 };
+
+// While it lives, the calling thread is held to the permission bits of files
+// even when it runs as root, which may otherwise read and write any file.
+class HeldToPermissions
+{
+public:
+    HeldToPermissions()
+    {
+        if (::syscall (SYS_capget, &header, saved) != 0)
+            return;
+
+        __user_cap_data_struct reduced[2] = { saved[0], saved[1] };
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        changed = ::syscall (SYS_capset, &header, reduced) == 0;
+    }
+
+    ~HeldToPermissions()
+    {
+        if (changed)
+            ::syscall (SYS_capset, &header, saved);
+    }
+
+    HeldToPermissions (const HeldToPermissions&) = delete;
+    HeldToPermissions& operator= (const HeldToPermissions&) = delete;
+
+private:
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct saved[2] {};
+    bool changed = false;
+};
+
+// What is at a path: the entry itself (a link is not followed) and what it
+// leads to, each by kind, inode and size, and a link's target. Replacing
+// the entry or the file behind it changes this.
+std::string describe (const juce::File& f)
+{
+    const auto path = f.getFullPathName().toStdString();
+    std::string d;
+    struct stat info {};
+
+    const auto entry = [&info] (int looked)
+    {
+        return looked == 0 ? std::to_string (info.st_mode) + "/" + std::to_string (info.st_ino) + "/" + std::to_string (info.st_size) + " "
+                           : std::string ("none ");
+    };
+    d += entry (::lstat (path.c_str(), &info));
+    d += entry (::stat (path.c_str(), &info));
+
+    char target[4096] = {};
+    if (::readlink (path.c_str(), target, sizeof (target) - 1) > 0)
+        d += target;
+
+    return d;
+}
+
+// Runs work on a thread of its own and waits for it for a while: a read
+// that waits for ever, the fault this guards against, ends the test process
+// with a message instead of stalling the whole run.
+void withoutHanging (const char* what, std::function<void()> work)
+{
+    auto task = std::async (std::launch::async, std::move (work));
+    if (task.wait_for (std::chrono::seconds (30)) != std::future_status::ready)
+    {
+        std::fprintf (stderr, "%s: still waiting after 30 s\n", what);
+        std::_Exit (1);
+    }
+    task.get();
+}
 } // namespace
 
 TEST_F (SettingsStoreTest, WritesOneReadableFilePerKey)
@@ -119,21 +198,126 @@ TEST_F (SettingsStoreTest, DamagedLinesCostOnlyTheirOwnValue)
     EXPECT_EQ (keyFile().loadFileAsString().indexOf ("garbage"), -1);
 }
 
-TEST_F (SettingsStoreTest, UnusableFilesReadAsNoValues)
+// Whatever is at the key file's place, a read returns at once and says what
+// it found. Only a regular file of sane size is read; anything else there
+// is not taken for "no values", and no write replaces it (a write of one
+// value over a file that could not be read would lose all the others).
+TEST_F (SettingsStoreTest, WhatIsAtTheKeysPlaceDecidesTheReadAndTheWrite)
 {
-    writeKeyFile ("");
-    EXPECT_EQ (SettingsStore::getValue (valuePath ("vuHold"), "d"), "d");
+    const auto elsewhere = folder.getChildFile ("elsewhere");
+    const auto link = [] (const juce::String& target, const juce::File& f)
+    {
+        ASSERT_EQ (::symlink (target.toRawUTF8(), f.getFullPathName().toRawUTF8()), 0);
+    };
+    const auto fifo = [] (const juce::File& f) { ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); };
+    const auto text = [] (const juce::File& f, const juce::String& t) { ASSERT_TRUE (f.replaceWithText (t)); };
 
-    // Larger than any settings file could be.
-    writeKeyFile ("vuHold=0.6\n" + juce::String::repeatedString ("#", 1 << 20));
-    EXPECT_EQ (SettingsStore::getValue (valuePath ("vuHold"), "d"), "d");
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File&)> make;
+        ReadResult read;
+        int values;                  // read from it
+        bool unreadableByMode = false; // only when the file's mode is kept to
+    };
 
-    // A folder where the file should be.
-    keyFile().deleteFile();
-    keyFile().createDirectory();
-    EXPECT_EQ (SettingsStore::getValue (valuePath ("vuHold"), "d"), "d");
-    EXPECT_FALSE (SettingsStore::setValue (valuePath ("vuHold"), "0.5"));
+    const Case cases[] = {
+        { "nothing", [] (const juce::File&) {}, ReadResult::noFile, 0 },
+        { "an empty file", [&] (const juce::File& f) { text (f, {}); }, ReadResult::read, 0 },
+        { "a file", [&] (const juce::File& f) { text (f, "vuHold=0.6\nvuType=1\n"); }, ReadResult::read, 2 },
+        { "a link to a file", [&] (const juce::File& f) { text (elsewhere, "vuHold=0.6\n"); link (elsewhere.getFullPathName(), f); },
+          ReadResult::read, 1 },
+        { "a FIFO", fifo, ReadResult::unreadable, 0 },
+        { "a link to a FIFO", [&] (const juce::File& f) { fifo (elsewhere); link (elsewhere.getFullPathName(), f); },
+          ReadResult::unreadable, 0 },
+        { "a folder", [] (const juce::File& f) { ASSERT_TRUE (f.createDirectory().wasOk()); }, ReadResult::unreadable, 0 },
+        { "/dev/zero through a link", [&] (const juce::File& f) { link ("/dev/zero", f); }, ReadResult::unreadable, 0 },
+        { "a socket", [] (const juce::File& f)
+          {
+              sockaddr_un address {};
+              address.sun_family = AF_UNIX;
+              f.getFullPathName().copyToUTF8 (address.sun_path, sizeof (address.sun_path));
+              const int fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
+              ASSERT_EQ (::bind (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
+              ::close (fd);
+          },
+          ReadResult::unreadable, 0 },
+        { "a file larger than any settings file", [&] (const juce::File& f)
+          {
+              text (f, "vuHold=0.6\n");
+              ASSERT_EQ (::truncate (f.getFullPathName().toRawUTF8(), 2 << 20), 0);
+          },
+          ReadResult::unreadable, 0 },
+        { "a file that may not be read", [&] (const juce::File& f)
+          {
+              text (f, "vuHold=0.6\nvuType=1\n");
+              ASSERT_EQ (::chmod (f.getFullPathName().toRawUTF8(), 0200), 0);
+          },
+          ReadResult::unreadable, 0, true },
+    };
+
+    keyFile().getParentDirectory().createDirectory();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        keyFile().deleteRecursively();
+        elsewhere.deleteRecursively();
+        c.make (keyFile());
+
+        withoutHanging (c.what, [&]
+        {
+            const HeldToPermissions held;
+            if (c.unreadableByMode && juce::File (keyFile()).createInputStream() != nullptr)
+            {
+                std::printf ("Left out \"%s\": this process reads files whatever their mode.\n", c.what);
+                return;
+            }
+
+            ReadResult result;
+            EXPECT_EQ (SettingsStore::getValues (key, result).size(), c.values);
+            EXPECT_EQ (result, c.read);
+            EXPECT_EQ (SettingsStore::getValue (valuePath ("vuOver"), "d"), "d");
+
+            const auto before = describe (keyFile());
+            const bool written = SettingsStore::setValue (valuePath ("vuOver"), "0.5");
+            EXPECT_EQ (written, c.read != ReadResult::unreadable);
+
+            if (written)
+            {
+                const auto values = SettingsStore::getValues (key, result);
+                EXPECT_EQ (result, ReadResult::read);
+                EXPECT_EQ (values["vuOver"], "0.5");
+                EXPECT_EQ (values.size(), c.values + 1); // every other value kept
+            }
+            else
+            {
+                EXPECT_EQ (describe (keyFile()), before);
+            }
+        });
+    }
+
     keyFile().deleteRecursively();
+    elsewhere.deleteRecursively();
+}
+
+// People keep their dotfiles elsewhere and link them into place: a write
+// goes into the linked file, and the link stays.
+TEST_F (SettingsStoreTest, ALinkedKeyFileIsWrittenThroughTheLink)
+{
+    const auto dotfile = folder.getChildFile ("dotfiles/ZYPTARSEN.conf");
+    dotfile.getParentDirectory().createDirectory();
+    ASSERT_TRUE (dotfile.replaceWithText ("vuHold=0.6\n"));
+    keyFile().getParentDirectory().createDirectory();
+    ASSERT_EQ (::symlink ("../dotfiles/ZYPTARSEN.conf", keyFile().getFullPathName().toRawUTF8()), 0);
+
+    ASSERT_TRUE (SettingsStore::setValue (valuePath ("vuOver"), "0.5"));
+
+    EXPECT_TRUE (keyFile().isSymbolicLink());
+    const auto values = SettingsStore::getValues (key);
+    EXPECT_EQ (values["vuHold"], "0.6");
+    EXPECT_EQ (values["vuOver"], "0.5");
+    EXPECT_TRUE (dotfile.loadFileAsString().contains ("vuOver=0.5"));
 }
 
 TEST_F (SettingsStoreTest, FailedWriteKeepsTheOldValue)
@@ -224,8 +408,6 @@ TEST_F (SettingsStoreTest, ConfigFolderFollowsXdgThenHome)
     ::setenv ("HOME", home.toRawUTF8(), 1);
 }
 
-// Two processes writing the same key at once lose none of each other's
-// values.
 // The first writes into a folder that does not exist yet all land when they
 // come at once: one writer's mkdir finding the folder made by another is no
 // failure.
@@ -259,27 +441,90 @@ TEST_F (SettingsStoreTest, FirstWritesAtOnceIntoANewFolderAllLand)
     }
 }
 
-TEST_F (SettingsStoreTest, ConcurrentWritersInTwoProcessesLoseNothing)
+// Two processes write into one key while threads of this one read it. The
+// file is replaced under the readers again and again, with files of other
+// sizes: no read may find it unreadable or empty, or miss a value that was
+// there before it began (the values there from the start, and each writer's
+// earlier values: a writer writes its values in order), and at the end every
+// value is there.
+TEST_F (SettingsStoreTest, TwoWriterProcessesAndReadersLoseNothing)
 {
-    constexpr int count = 150;
+    constexpr int count = 150, keptValues = 20;
+    juce::StringPairArray kept;
+    for (int i = 0; i < keptValues; ++i)
+        kept.set ("kept" + juce::String (i), "k" + juce::String (i));
+    ASSERT_TRUE (SettingsStore::setValues (key, kept));
+
+    // Each writer pauses a little between its writes: the lock is not fair,
+    // and a writer that writes back to back could keep the other one
+    // waiting past its time limit on a slow machine.
     juce::ChildProcess first, second;
     const auto start = [&] (juce::ChildProcess& p, const char* prefix)
     {
-        return p.start (juce::StringArray { ZYP_SETTINGS_WRITER, folder.getFullPathName(), key, prefix, juce::String (count) }, 0);
+        return p.start (juce::StringArray { ZYP_SETTINGS_WRITER, folder.getFullPathName(), key, prefix, juce::String (count), "5" }, 0);
     };
 
     ASSERT_TRUE (start (first, "a"));
     ASSERT_TRUE (start (second, "b"));
-    ASSERT_TRUE (first.waitForProcessToFinish (60000));
-    ASSERT_TRUE (second.waitForProcessToFinish (60000));
+
+    // The number of values of a writer that a read holds, or -1 when they
+    // are not its first ones in order.
+    const auto inOrder = [] (const juce::StringPairArray& values, const char* prefix)
+    {
+        int n = 0;
+        while (n < count && values.containsKey (prefix + juce::String (n)))
+            ++n;
+
+        for (int i = n; i < count; ++i)
+            if (values.containsKey (prefix + juce::String (i)))
+                return -1;
+
+        return n;
+    };
+
+    std::atomic<bool> writing { true };
+    std::atomic<int> reads { 0 }, failedReads { 0 }, lostValues { 0 };
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r)
+        readers.emplace_back ([&]
+        {
+            while (writing)
+            {
+                ReadResult result;
+                const auto values = SettingsStore::getValues (key, result);
+                ++reads;
+
+                if (result != ReadResult::read)
+                {
+                    ++failedReads;
+                    continue;
+                }
+
+                for (int i = 0; i < keptValues; ++i)
+                    if (values[kept.getAllKeys()[i]] != kept.getAllValues()[i])
+                        ++lostValues;
+
+                if (inOrder (values, "a") < 0 || inOrder (values, "b") < 0)
+                    ++lostValues;
+            }
+        });
+
+    const bool finished = first.waitForProcessToFinish (60000) && second.waitForProcessToFinish (60000);
+    writing = false;
+    for (auto& t : readers)
+        t.join();
+
+    ASSERT_TRUE (finished);
     EXPECT_EQ (first.getExitCode(), 0u);
     EXPECT_EQ (second.getExitCode(), 0u);
+    EXPECT_GT (reads.load(), 0);
+    EXPECT_EQ (failedReads.load(), 0) << "of " << reads.load() << " reads";
+    EXPECT_EQ (lostValues.load(), 0) << "in " << reads.load() << " reads";
 
     const auto values = SettingsStore::getValues (key);
-    EXPECT_EQ (values.size(), 2 * count);
-    for (int i = 0; i < count; ++i)
-    {
-        EXPECT_EQ (values["a" + juce::String (i)], juce::String (i));
-        EXPECT_EQ (values["b" + juce::String (i)], juce::String (i));
-    }
+    EXPECT_EQ (values.size(), 2 * count + keptValues);
+    EXPECT_EQ (inOrder (values, "a"), count);
+    EXPECT_EQ (inOrder (values, "b"), count);
+    for (int i = 0; i < keptValues; ++i)
+        EXPECT_EQ (values[kept.getAllKeys()[i]], kept.getAllValues()[i]);
 }

@@ -83,6 +83,10 @@ struct MeterTraits<ZypTarsenAudioProcessor>
     static inline const std::vector<int> restoreOrder { 4, 3, 2, 1, 0 };
     static inline const std::vector<std::pair<int, int>> configurations { { 2, 2 }, { 1, 2 }, { 1, 1 } };
 
+    // The key it keeps its settings in, and the order it saves them in.
+    static constexpr const platform::SettingsKey& settingsKey = tarsen::settingsKey;
+    static constexpr const auto& settingsOrder = tarsen::settingsOrder;
+
     static void setDefaults (P& p)
     {
         for (const int index : tarsen::settingsOrder)
@@ -171,6 +175,9 @@ struct MeterTraits<ZypDravikAudioProcessor> : PpmSharedSettings<&dravik::setting
     static inline const std::vector<const char*> stateAttributes { "hold", "LRMS", "trim", "active", "signature", "latency", "size" };
     static inline const std::vector<int> restoreOrder { 4, 3, 2, 0, 1 };
     static inline const std::vector<std::pair<int, int>> configurations { { 2, 2 }, { 1, 1 }, { 1, 2 } };
+
+    static constexpr const platform::SettingsKey& settingsKey = dravik::settingsKey;
+    static constexpr const auto& settingsOrder = dravik::settingsOrder;
 
     static void setDefaults (P& p)
     {
