@@ -71,9 +71,14 @@ struct GainSmoother
     float current = 1.0f;
     float coefficient = 0.0005f;
 
+    // 22.05 / rate, kept within 0..1 whatever rate a host announces, so that
+    // every step lands between the gain and its target: below 22.05 Hz (and
+    // for a rate that is 0, negative or not a number) the gain takes its
+    // target at once. Above 1 the gain would overshoot, above 2 diverge.
     static float coefficientFor (double hostRate) noexcept
     {
-        return (float) ((double) 22.05f / hostRate);
+        const double c = (double) 22.05f / hostRate;
+        return c >= 0.0 && c <= 1.0 ? (float) c : 1.0f;
     }
 
     float next (float target) noexcept
@@ -185,17 +190,24 @@ struct InputStage
     // Input samples per chunk: a meter may collect a chunk's metered values
     // and run its own passes over them.
     static constexpr int chunk = 64;
+    static constexpr double dcFrequency = 2.0;
 
     GainSmoother gain;
-    std::array<FilterSection, 2> dc { FilterSection (FilterSection::highPass2, 0.5, 0.0, 44100.0, 2.0),
-                                      FilterSection (FilterSection::highPass2, 0.5, 0.0, 44100.0, 2.0) };
+    std::array<FilterSection, 2> dc { FilterSection (FilterSection::highPass2, 0.5, 0.0, 44100.0, dcFrequency),
+                                      FilterSection (FilterSection::highPass2, 0.5, 0.0, 44100.0, dcFrequency) };
     std::array<Interpolator, 2> interpolators {};
 
-    // The DC sections and the trim smoothing take the host rate as it is.
+    // The DC sections and the trim smoothing take the host rate as it is. A
+    // section lowers its frequency to 0.499 x a rate below 4 Hz and keeps it
+    // lowered: each preparation asks for 2 Hz again, so that such a rate
+    // leaves nothing behind for the rates after it.
     void prepare (double hostRate, float targetGain) noexcept
     {
         for (auto& section : dc)
+        {
             section.setSampleRate (hostRate);
+            section.setFrequency (dcFrequency);
+        }
 
         gain.coefficient = GainSmoother::coefficientFor (hostRate);
         gain.current = targetGain;

@@ -132,6 +132,51 @@ TEST (GainSmoother, DenormalGuardGivesTheWrittenResultForEveryGain)
     EXPECT_EQ (GainSmoother::coefficientFor (44100.0), (float) ((double) 22.05f / 44100.0));
 }
 
+// Whatever rate a host announces, each step of the gain lands between the
+// gain and its target: the coefficient stays within 0..1 (above 1 the gain
+// overshoots, above 2 it diverges, and at 1 Hz it became a NaN).
+TEST (GainSmoother, AbsurdRatesKeepTheGainBetweenItsStartAndTarget)
+{
+    const double rates[] = { 0.0, -1.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min(), 1.0e-300,
+                             1.0, 8.0, 11.0, 22.0, 22.05, 22.1, 1.0e9, 1.0e300, DBL_MAX };
+
+    for (const double rate : rates)
+    {
+        const float c = GainSmoother::coefficientFor (rate);
+        EXPECT_TRUE (c >= 0.0f && c <= 1.0f) << rate;
+
+        GainSmoother g { 1.0f, c };
+        for (int i = 0; i < 1000; ++i)
+        {
+            const float gain = g.next (10.0f);
+            ASSERT_TRUE (gain >= 1.0f && gain <= 10.0f) << rate << ": " << gain;
+        }
+    }
+
+    // Below 22.05 Hz the gain takes its target at once; above it, as ever.
+    EXPECT_EQ (GainSmoother::coefficientFor (8.0), 1.0f);
+    EXPECT_EQ (GainSmoother::coefficientFor (22.1), (float) ((double) 22.05f / 22.1));
+}
+
+// A rate below 4 Hz lowers the DC sections' 2 Hz; the next preparation at
+// an ordinary rate designs them as a new input stage would.
+TEST (InputStage, AnAbsurdRateLeavesNothingBehindForTheNext)
+{
+    InputStage fresh, used;
+    fresh.prepare (48000.0, 1.0f);
+    used.prepare (1.0, 1.0f);
+    ASSERT_LT (used.dc[0].getFrequency(), 1.0);
+
+    used.prepare (48000.0, 1.0f);
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_EQ (used.dc[ch].getFrequency(), 2.0);
+        const auto a = used.dc[ch].getCoefficients(), b = fresh.dc[ch].getCoefficients();
+        EXPECT_EQ (std::memcmp (&a, &b, sizeof (a)), 0);
+    }
+}
+
 TEST (MeteredRange, SamplesOutOfRangeAreMeteredAsTheTopOfTheScale)
 {
     constexpr float inf = std::numeric_limits<float>::infinity();

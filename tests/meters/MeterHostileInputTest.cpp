@@ -1,5 +1,6 @@
-// Hostile audio, for every meter: samples that are not numbers, infinite or
-// beyond any audio.
+// Hostile audio and hostile hosts, for every meter: samples that are not
+// numbers, infinite or beyond any audio, and sample rates no host should
+// announce.
 //
 // A sample out of the metered range (a NaN, an infinity, or a magnitude
 // beyond 2^64 such as FLT_MAX) is metered as a click of +-32 (+30 dBFS, the
@@ -219,5 +220,83 @@ TYPED_TEST (MeterHostileInput, TheLargestSampleInRangeStaysFinite)
         m.p.processBlock (buffer, midi);
         ASSERT_TRUE (m.allFinite() && Traits::displayTick (m.p)) << b;
         ASSERT_TRUE (std::isfinite (buffer.getMagnitude (0, 512))) << b;
+    }
+}
+
+// Rates no host should announce: the trim never goes beyond its target
+// (+20 dB) nor turns the audio into something that is not a number, no
+// meter value stops being one, and a meter prepared at an ordinary rate
+// afterwards meters exactly as a new one.
+TYPED_TEST (MeterHostileInput, AbsurdHostRatesLeaveTheAudioAndTheMeterSound)
+{
+    using Traits = MeterTraits<TypeParam>;
+    constexpr double rates[] = { 0.0, -1.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min(), 1.0e-300,
+                                 1.0, 3.0, 8.0, 11.0, 22.0, 22.05, 1.0e6, 1.0e9, 1.0e300, DBL_MAX };
+
+    const auto tone = [] (int ch, long i) { return (float) (0.5 * std::sin (0.05 * (double) i + ch)); };
+
+    for (const bool oversampling : { false, true })
+    {
+        this->processor->setMeterSetting (Traits::oversamplingSetting, oversampling ? 1.0f : 0.0f);
+
+        for (const double absurd : rates)
+        {
+            const auto label = ::testing::Message() << absurd << " Hz, oversampling " << oversampling;
+            TypeParam p;
+            p.setParameter (Traits::active, 1.0f);
+            p.prepareToPlay (absurd, 512);
+
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            for (int b = 0; b < 60; ++b)
+            {
+                // The trim jumps between -20 dB and +20 dB.
+                if (b % 20 == 0)
+                    p.setParameter (Traits::trim, b % 40 == 0 ? 1.0f : 0.0f);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 512; ++i)
+                        buffer.setSample (ch, i, tone (ch, b * 512L + i));
+                p.processBlock (buffer, midi);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 512; ++i)
+                    {
+                        const float out = buffer.getSample (ch, i);
+                        ASSERT_TRUE (std::isfinite (out)) << label;
+                        ASSERT_LE (std::abs (out), 10.0f * 1.000001f * std::abs (tone (ch, b * 512L + i))) << label;
+                    }
+                ASSERT_TRUE (std::isfinite (p.getCurrentGain()) && p.getCurrentGain() <= 10.0f * 1.000001f) << label;
+                for (int n = 0; n < Traits::needles; ++n)
+                    ASSERT_TRUE (std::isfinite (Traits::level (p, n)) && std::isfinite (Traits::holdLevel (p, n))) << label;
+                ASSERT_TRUE (Traits::displayTick (p)) << label;
+            }
+
+            // Back at an ordinary rate: what a new meter does, bit for bit.
+            TypeParam fresh;
+            for (auto* q : { &p, &fresh })
+            {
+                q->setParameter (Traits::active, 1.0f);
+                q->setParameter (Traits::trim, 0.6f);
+                q->releaseResources();
+                q->prepareToPlay (rate, 512);
+            }
+            for (int b = 0; b < 20; ++b)
+            {
+                juce::AudioBuffer<float> x (2, 512), y (2, 512);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 512; ++i)
+                    {
+                        x.setSample (ch, i, tone (ch, b * 512L + i));
+                        y.setSample (ch, i, tone (ch, b * 512L + i));
+                    }
+                p.processBlock (x, midi);
+                fresh.processBlock (y, midi);
+                for (int n = 0; n < Traits::needles; ++n)
+                    ASSERT_EQ (Traits::level (p, n), Traits::level (fresh, n)) << label << ", block " << b;
+                ASSERT_EQ (x.getSample (0, 511), y.getSample (0, 511)) << label;
+            }
+        }
     }
 }
