@@ -197,12 +197,14 @@ TYPED_TEST (MeterHostileInput, TheClickFadesAsTheMeterMoves)
 }
 
 // The largest sample metered as it is, at its worst: alternating signs (the
-// DC high-pass doubles them), +20 dB of trim, mid/side and oversampling.
-// Every value stays a number, and no output sample becomes infinite.
+// DC high-pass doubles them), +20 dB of trim, the lowest reference (-24
+// dBFS), mid/side and oversampling. Every value stays a number, and no
+// output sample becomes infinite.
 TYPED_TEST (MeterHostileInput, TheLargestSampleInRangeStaysFinite)
 {
     using Traits = MeterTraits<TypeParam>;
     this->processor->setMeterSetting (Traits::oversamplingSetting, 1.0f);
+    this->processor->setMeterSetting (Traits::referenceSetting, 0.0f);
     Meter<TypeParam> m ({ 2, 2, true, true, 2 });
     m.p.setParameter (Traits::trim, 1.0f);
     m.p.prepareToPlay (rate, 512);
