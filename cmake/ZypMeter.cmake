@@ -8,10 +8,13 @@
 #
 # Builds one meter as VST3, LV2 and Standalone. Every meter reports the same
 # maker identity: "Zypwerk", manufacturer code "ZYP" packed big-endian with a
-# zero high byte, version 2.1.0.
+# zero high byte, version 2.1.0, the web address https://zypwerk.com and no
+# e-mail address.
 
 set(ZYP_MANUFACTURER_CODE_HEX 0x005a5950) # 'Z' 'Y' 'P'
+set(ZYP_COMPANY_WEBSITE "https://zypwerk.com")
 set(ZYP_PLUGIN_FORMATS VST3 LV2 Standalone)
+set(ZYP_LV2_BUNDLE_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/ZypLv2Bundle.cmake")
 
 function(zyp_add_meter_plugin target)
     cmake_parse_arguments(ARG "" "PLUGIN_NAME;PRODUCT_NAME;PLUGIN_CODE;LV2_URI" "SOURCES;LINK" ${ARGN})
@@ -22,6 +25,7 @@ function(zyp_add_meter_plugin target)
         DESCRIPTION "${ARG_PLUGIN_NAME}"
         VERSION 2.1.0
         COMPANY_NAME "Zypwerk"
+        COMPANY_WEBSITE "${ZYP_COMPANY_WEBSITE}"
         BUNDLE_ID "com.zypwerk.${ARG_PRODUCT_NAME}"
         # Four characters for JUCE's own checks; the real three-letter code is
         # put in place below.
@@ -48,6 +52,12 @@ function(zyp_add_meter_plugin target)
 
     # Debian's JUCE does not carry LV2URI through to the LV2 wrapper.
     target_compile_definitions(${target} PUBLIC "JucePlugin_LV2URI=\"${ARG_LV2_URI}\"")
+
+    # JUCE writes the maker's e-mail into the LV2 description even when there
+    # is none, as the empty IRI "<>"; the step after JUCE's own takes it out.
+    add_custom_command(TARGET ${target}_LV2 POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -D "BUNDLE=$<TARGET_FILE_DIR:${target}_LV2>" -P "${ZYP_LV2_BUNDLE_SCRIPT}"
+        VERBATIM)
 
     target_sources(${target} PRIVATE ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LINK} zyp_juce)

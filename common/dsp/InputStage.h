@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -69,9 +71,14 @@ struct GainSmoother
     float current = 1.0f;
     float coefficient = 0.0005f;
 
+    // 22.05 / rate, kept within 0..1 whatever rate a host announces, so that
+    // every step lands between the gain and its target: below 22.05 Hz (and
+    // for a rate that is 0, negative or not a number) the gain takes its
+    // target at once. Above 1 the gain would overshoot, above 2 diverge.
     static float coefficientFor (double hostRate) noexcept
     {
-        return (float) ((double) 22.05f / hostRate);
+        const double c = (double) 22.05f / hostRate;
+        return c >= 0.0 && c <= 1.0 ? (float) c : 1.0f;
     }
 
     float next (float target) noexcept
@@ -183,17 +190,24 @@ struct InputStage
     // Input samples per chunk: a meter may collect a chunk's metered values
     // and run its own passes over them.
     static constexpr int chunk = 64;
+    static constexpr double dcFrequency = 2.0;
 
     GainSmoother gain;
-    std::array<FilterSection, 2> dc { FilterSection (FilterSection::highPass2, 0.5, 0.0, 44100.0, 2.0),
-                                      FilterSection (FilterSection::highPass2, 0.5, 0.0, 44100.0, 2.0) };
+    std::array<FilterSection, 2> dc { FilterSection (FilterSection::highPass2, 0.5, 0.0, 44100.0, dcFrequency),
+                                      FilterSection (FilterSection::highPass2, 0.5, 0.0, 44100.0, dcFrequency) };
     std::array<Interpolator, 2> interpolators {};
 
-    // The DC sections and the trim smoothing take the host rate as it is.
+    // The DC sections and the trim smoothing take the host rate as it is. A
+    // section lowers its frequency to 0.499 x a rate below 4 Hz and keeps it
+    // lowered: each preparation asks for 2 Hz again, so that such a rate
+    // leaves nothing behind for the rates after it.
     void prepare (double hostRate, float targetGain) noexcept
     {
         for (auto& section : dc)
+        {
             section.setSampleRate (hostRate);
+            section.setFrequency (dcFrequency);
+        }
 
         gain.coefficient = GainSmoother::coefficientFor (hostRate);
         gain.current = targetGain;
@@ -332,6 +346,139 @@ private:
             samples[i] *= gain;
     }
 };
+
+// The samples the metering takes in as they are: numbers within +-largest.
+// Any other sample (a NaN, an infinity, or a magnitude beyond largest such
+// as FLT_MAX, which would overflow the interpolation) is metered as a
+// sample of +-substitute, with its own sign: a click at the top of the
+// scale. So no value of the DC high-pass, the interpolation, the needles,
+// holds or over counts can become infinite or NaN, and the meter carries on
+// from the click at once.
+struct MeteredRange
+{
+    // 2^64 (+385 dBFS): hundreds of dB beyond any audio, and far enough
+    // below the end of the float range that nothing after it (the trim of
+    // up to +20 dB, the DC high-pass, the interpolation, the mid/side
+    // matrix, the reference scale of up to +24 dB, the ballistics) can get
+    // near that end.
+    static constexpr float largest = 18446744073709551616.0f;
+    // +30 dBFS: the top of the PPM scale at its highest reference and above
+    // the top of every other scale; an over at every over reference.
+    static constexpr float substitute = 32.0f;
+
+    static bool contains (float x) noexcept { return (bitsOf (x) & 0x7fffffff) <= largestBits; }
+
+    // True when every sample of a run of one channel (right null) or two is
+    // within range. First the OR of the samples' bits, a load and an OR a
+    // vector of them: its magnitude is at least the largest of the run, and
+    // it clears every run of samples below 2 (+6 dBFS), whose exponents
+    // share no bit above the ones of 1. A louder run takes one integer
+    // comparison a sample, on the bits of its magnitude, where a NaN and an
+    // infinity compare above every finite value.
+    static bool contains (const float* left, const float* right, int count) noexcept
+    {
+        std::int32_t any = 0;
+
+        if (right == nullptr)
+        {
+#pragma GCC unroll 8
+            for (int i = 0; i < count; ++i)
+                any |= bitsOf (left[i]);
+        }
+        else
+        {
+#pragma GCC unroll 4
+            for (int i = 0; i < count; ++i)
+                any |= bitsOf (left[i]) | bitsOf (right[i]);
+        }
+
+        if ((any & 0x7fffffff) <= largestBits)
+            return true;
+
+        return eachWithin (left, count) && (right == nullptr || eachWithin (right, count));
+    }
+
+    static float meteredSample (float x) noexcept { return contains (x) ? x : std::copysign (substitute, x); }
+
+private:
+    static bool eachWithin (const float* samples, int count) noexcept
+    {
+        std::int32_t beyond = 0;
+        for (int i = 0; i < count; ++i)
+            beyond |= (std::int32_t) ((bitsOf (samples[i]) & 0x7fffffff) > largestBits);
+
+        return beyond == 0;
+    }
+
+    static std::int32_t bitsOf (float x) noexcept
+    {
+        std::int32_t bits;
+        std::memcpy (&bits, &x, sizeof (bits));
+        return bits;
+    }
+
+    static constexpr std::int32_t largestBits = 0x5f800000; // 2^64
+};
+
+namespace detail
+{
+    using InRangeCopy = std::array<std::array<float, (size_t) InputStage::chunk>, 2>;
+
+    // The samples start .. start + count of the routed channels, each out
+    // of range replaced, in copy; the routing of the copy.
+    [[gnu::noinline]] inline ChannelRouting copyInRange (const ChannelRouting& routing, int start, int count, InRangeCopy& copy) noexcept
+    {
+        const float* const channels[] = { routing.left, routing.right };
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            if (channels[ch] != nullptr)
+                for (int i = 0; i < count; ++i)
+                    copy[ch][(size_t) i] = MeteredRange::meteredSample (channels[ch][start + i]);
+
+        return { copy[0].data(), routing.right != nullptr ? copy[1].data() : nullptr, routing.stereo, true };
+    }
+
+    // After the metering of the copy: the samples in range take their
+    // (trimmed) values back from it; the others stay as the host sent them.
+    [[gnu::noinline]] inline void takeBackInRange (const ChannelRouting& routing, int start, int count, const InRangeCopy& copy) noexcept
+    {
+        float* const channels[] = { routing.left, routing.right };
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            if (channels[ch] != nullptr)
+                for (int i = 0; i < count; ++i)
+                    if (MeteredRange::contains (channels[ch][start + i]))
+                        channels[ch][start + i] = copy[ch][(size_t) i];
+    }
+} // namespace detail
+
+// Runs meter (routing, numSamples), the input stage and the metering of a
+// block, so that every sample it meters is within the metered range (the
+// metered channels as routed; a mono copy holds the left channel's
+// samples). A block out of range (hostile input only) is metered chunk by
+// chunk from a copy where each sample out of range is replaced by
+// MeteredRange::substitute (and trimmed like any other); such a sample
+// passes to the output as the host sent it, untrimmed, so that no trim
+// can overflow and make a finite sample infinite. meter has this one call
+// site, whichever way the block goes, so that it is inlined as if there
+// were no other way.
+template <typename Meter>
+void meterInRange (const ChannelRouting& routing, int numSamples, Meter&& meter)
+{
+    const bool inRange = __builtin_expect (MeteredRange::contains (routing.left, routing.stereo ? routing.right : nullptr, numSamples), 1);
+    detail::InRangeCopy copy;
+
+    for (int start = 0; start < numSamples;)
+    {
+        const int count = inRange ? numSamples : std::min (InputStage::chunk, numSamples - start);
+        meter (inRange ? routing : detail::copyInRange (routing, start, count, copy), count);
+
+        if (! inRange)
+            detail::takeBackInRange (routing, start, count, copy);
+
+        start += count;
+    }
+}
 
 // Calls run with a per-block flag as a compile-time constant
 // (std::true_type or std::false_type), so that a loop carries no branch on it.

@@ -5,6 +5,7 @@
 // rings, the display rule (rise at once, fall by the elapsed fraction) and
 // the Infinity hold.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -332,15 +333,20 @@ inline float followDisplay (double current, float previous, float fraction) noex
 }
 
 // Elapsed fraction of the last block at time now (seconds), for the display
-// rule. Never below 0 and not limited above; 0 while there is no block
-// duration or when the result is not finite.
+// rule. Never below 0; 0 while there is no block duration or when the
+// result is not finite. Not limited above, but for maxDisplayFraction:
+// days of a host's silence at its shortest blocks, and small enough that
+// the display rule's products stay within the float range (a host that
+// announces an absurd rate makes its blocks last next to nothing).
+constexpr double maxDisplayFraction = 1.0e9;
+
 inline double displayFraction (double nowSeconds, double blockTime, double blockDuration) noexcept
 {
     if (! (blockDuration > 0.0))
         return 0.0;
 
     const double f = (nowSeconds - blockTime) / blockDuration;
-    return (std::isfinite (f) && f > 0.0) ? f : 0.0;
+    return (std::isfinite (f) && f > 0.0) ? std::min (f, maxDisplayFraction) : 0.0;
 }
 
 // The Infinity hold mode: the highest displayed hold since the last clear.

@@ -62,6 +62,21 @@ protected:
 
     void releaseMeter() override { metering.release(); }
 
+    // The input stage and the metering of a block's routed channels, with
+    // the settings block and the levels of the meter; a sample out of the
+    // metered range is replaced for the metering (dsp::meterInRange).
+    template <typename Block, typename Levels>
+    void meterRoutedBlock (const dsp::ChannelRouting& routing, int numSamples, const Block& block, const Levels& levels) noexcept
+    {
+        dsp::meterInRange (routing, numSamples, [&] (const dsp::ChannelRouting& metered, int count)
+        {
+            dsp::dispatchMeterBlock (metered.stereo, oversamplingFactor, [&] (auto stereo, auto factor)
+            {
+                metering.template run<decltype (stereo)::value, decltype (factor)::value> (inputStage, metered, count, block, levels);
+            });
+        });
+    }
+
     // Metering state (audio thread, callback lock).
     Metering metering;
 };

@@ -108,11 +108,7 @@ protected:
             s.coefficients()
         };
 
-        dsp::dispatchMeterBlock (routing.stereo, this->oversamplingFactor, [&] (auto stereo, auto factor)
-        {
-            this->metering.template run<decltype (stereo)::value, decltype (factor)::value> (this->inputStage, routing, numSamples, block,
-                                                                                              levels);
-        });
+        this->meterRoutedBlock (routing, numSamples, block, levels);
 
         this->endBlock (buffer);
     }

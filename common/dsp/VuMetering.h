@@ -139,8 +139,12 @@ private:
     // their own too, where their running values stay in registers. One
     // needle leaves room for them in its own loop, where they overlap with
     // the needle's chain for free.
+    //
+    // A function of its own, whatever its callers: inlined into a larger
+    // one, it would leave the input stage's loop out of line, and that loop's
+    // running values could no longer stay in registers.
     template <bool stereo, int factor, bool lag, typename Levels>
-    void runBlock (InputStage& inputStage, const ChannelRouting& routing, int numSamples, const VuBlock& s, Levels& levels) noexcept
+    [[gnu::noinline]] void runBlock (InputStage& inputStage, const ChannelRouting& routing, int numSamples, const VuBlock& s, Levels& levels) noexcept
     {
         constexpr size_t chunk = (size_t) (InputStage::chunk * factor);
         constexpr bool holdsInOwnPass = needles == 2;

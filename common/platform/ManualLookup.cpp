@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -72,6 +73,15 @@ namespace
         posix_spawn_file_actions_t actions;
         posix_spawnattr_t attributes;
     };
+
+    // An existing regular file, after following symbolic links: not a
+    // folder, a FIFO, a device or a socket, which the desktop would open as
+    // whatever it makes of them (or read from forever).
+    bool isRegularFile (const juce::File& file)
+    {
+        struct stat info;
+        return file != juce::File() && ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    }
 } // namespace
 
 juce::String getManualPath()
@@ -89,7 +99,7 @@ bool openWithDefaultApplication (const juce::File& file)
 {
     collectFinishedChildren();
 
-    if (file == juce::File() || ! file.exists())
+    if (! isRegularFile (file))
         return false;
 
     // The full path always starts with '/', so xdg-open can never take it for

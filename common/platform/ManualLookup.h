@@ -20,8 +20,8 @@ juce::File getManualFile();
 // xdg-open, found on PATH and given the file's full path as its one argument,
 // started directly (no shell, so no character of the path has any meaning to
 // anything but xdg-open). The file itself is never run, even when it is
-// executable. Does nothing and returns false for an invalid file, a file that
-// does not exist, or when xdg-open cannot be started; returns without waiting
-// for the application.
+// executable. Does nothing and returns false for an invalid file, anything
+// but an existing regular file (after following links), or when xdg-open
+// cannot be started; returns without waiting for the application.
 bool openWithDefaultApplication (const juce::File&);
 } // namespace zyp::platform

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace zyp::dsp;
@@ -127,6 +130,135 @@ TEST (GainSmoother, DenormalGuardGivesTheWrittenResultForEveryGain)
     }
 
     EXPECT_EQ (GainSmoother::coefficientFor (44100.0), (float) ((double) 22.05f / 44100.0));
+}
+
+// Whatever rate a host announces, each step of the gain lands between the
+// gain and its target: the coefficient stays within 0..1 (above 1 the gain
+// overshoots, above 2 it diverges, and at 1 Hz it became a NaN).
+TEST (GainSmoother, AbsurdRatesKeepTheGainBetweenItsStartAndTarget)
+{
+    const double rates[] = { 0.0, -1.0, -48000.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min(), 1.0e-300,
+                             1.0, 8.0, 11.0, 22.0, 22.05, 22.1, 1.0e9, 1.0e300, DBL_MAX };
+
+    for (const double rate : rates)
+    {
+        const float c = GainSmoother::coefficientFor (rate);
+        EXPECT_TRUE (c >= 0.0f && c <= 1.0f) << rate;
+
+        GainSmoother g { 1.0f, c };
+        for (int i = 0; i < 1000; ++i)
+        {
+            const float gain = g.next (10.0f);
+            ASSERT_TRUE (gain >= 1.0f && gain <= 10.0f) << rate << ": " << gain;
+        }
+    }
+
+    // Below 22.05 Hz the gain takes its target at once; above it, as ever.
+    EXPECT_EQ (GainSmoother::coefficientFor (8.0), 1.0f);
+    EXPECT_EQ (GainSmoother::coefficientFor (22.1), (float) ((double) 22.05f / 22.1));
+}
+
+// A rate below 4 Hz lowers the DC sections' 2 Hz; the next preparation at
+// an ordinary rate designs them as a new input stage would.
+TEST (InputStage, AnAbsurdRateLeavesNothingBehindForTheNext)
+{
+    InputStage fresh, used;
+    fresh.prepare (48000.0, 1.0f);
+    used.prepare (1.0, 1.0f);
+    ASSERT_LT (used.dc[0].getFrequency(), 1.0);
+
+    used.prepare (48000.0, 1.0f);
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_EQ (used.dc[ch].getFrequency(), 2.0);
+        const auto a = used.dc[ch].getCoefficients(), b = fresh.dc[ch].getCoefficients();
+        EXPECT_EQ (std::memcmp (&a, &b, sizeof (a)), 0);
+    }
+}
+
+TEST (MeteredRange, SamplesOutOfRangeAreMeteredAsTheTopOfTheScale)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float largest = MeteredRange::largest;
+    const struct
+    {
+        float sample, metered;
+    } rows[] = {
+        { 0.0f, 0.0f }, { 1.0e-40f, 1.0e-40f }, { -0.5f, -0.5f }, { 3.0f, 3.0f }, { largest, largest }, { -largest, -largest },
+        { std::nextafter (largest, inf), 32.0f }, { FLT_MAX, 32.0f }, { -FLT_MAX, -32.0f }, { inf, 32.0f }, { -inf, -32.0f },
+        { std::numeric_limits<float>::quiet_NaN(), 32.0f }, { -std::numeric_limits<float>::quiet_NaN(), -32.0f },
+    };
+
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ (MeteredRange::meteredSample (row.sample), row.metered) << row.sample;
+        EXPECT_EQ (MeteredRange::contains (row.sample), row.metered == row.sample) << row.sample;
+    }
+
+    // Runs: quiet, loud but in range (past the quick test), and one bad
+    // sample anywhere, in either channel (a mono run has no right channel).
+    std::vector<float> left (67, 0.25f), right (67, -0.25f);
+    EXPECT_TRUE (MeteredRange::contains (left.data(), right.data(), 67));
+    left[3] = 1.0e10f;
+    right[40] = -largest;
+    EXPECT_TRUE (MeteredRange::contains (left.data(), right.data(), 67));
+
+    for (const size_t at : { (size_t) 0, (size_t) 31, (size_t) 66 })
+        for (auto* channel : { &left, &right })
+        {
+            const float kept = (*channel)[at];
+            (*channel)[at] = std::numeric_limits<float>::quiet_NaN();
+            EXPECT_FALSE (MeteredRange::contains (left.data(), right.data(), 67)) << at;
+            EXPECT_EQ (MeteredRange::contains (left.data(), nullptr, 67), channel == &right) << at;
+            (*channel)[at] = kept;
+        }
+}
+
+// The way past samples out of range: the meter sees chunks of a copy with
+// each replaced, the samples in range take the meter's (trimmed) values
+// back, the others leave as they came, bit for bit. A block in range is
+// metered in place, in one go.
+TEST (MeteredRange, MeterInRangeMetersACopyAndKeepsTheHostsBadSamples)
+{
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    for (const bool stereo : { true, false })
+    {
+        Block block (2, 150);
+        const auto routing = routeChannels (block.pointers.data(), stereo ? 2 : 1, 2, 150);
+        std::vector<int> counts;
+        const auto meter = [&] (const ChannelRouting& r, int count)
+        {
+            counts.push_back (count);
+            for (float* channel : { r.left, r.right })
+                for (int i = 0; i < count; ++i)
+                {
+                    EXPECT_TRUE (MeteredRange::contains (channel[i]));
+                    channel[i] *= 2.0f; // the trim
+                }
+        };
+
+        meterInRange (routing, 150, meter);
+        EXPECT_EQ (counts, std::vector<int> { 150 });
+        EXPECT_EQ (block.at (0, 70), 2.0f * (1.0f + 0.01f * 70.0f));
+
+        block.data[0][70] = notANumber;
+        block.data[stereo ? 1 : 0][149] = -FLT_MAX;
+        if (! stereo)
+            block.data[1] = block.data[0];
+        const auto before = block.data;
+        counts.clear();
+        meterInRange (routing, 150, meter);
+
+        EXPECT_EQ (counts, (std::vector<int> { 64, 64, 22 }));
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 150; ++i)
+            {
+                const float was = before[(size_t) ch][(size_t) i];
+                const float expected = MeteredRange::contains (was) ? 2.0f * was : was;
+                EXPECT_EQ (std::memcmp (&block.data[(size_t) ch][(size_t) i], &expected, sizeof (float)), 0) << ch << ", " << i;
+            }
+    }
 }
 
 TEST (Interpolator, InterpolatedPointsFollowTheFourPointFormulas)

@@ -167,7 +167,8 @@ TEST (DisplayFraction, ElapsedPartOfTheBlockAndItsEdges)
                           Case { 10.5, 10.0, 0.0, 0.0 },     // no block yet, or an empty one
                           Case { 10.5, 10.0, -1.0, 0.0 }, Case { 10.5, 10.0, nan, 0.0 },
                           Case { inf, 10.0, 0.01, 0.0 }, Case { 10.5, nan, 0.01, 0.0 },
-                          Case { 10.5, 10.0, 1.0e-320, 0.0 } })
+                          Case { 10.5, 10.0, 1.0e-320, 0.0 },
+                          Case { 10.5, 10.0, 1.0e-298, maxDisplayFraction } }) // a block of an absurd rate
         EXPECT_NEAR (displayFraction (c.now, c.blockTime, c.duration), c.fraction, 1.0e-9)
             << c.now << ", " << c.blockTime << ", " << c.duration;
 }

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace zyp::platform;
@@ -152,18 +153,67 @@ TEST (ManualLookup, OpensTheManualAsOneArgumentWithoutAShell)
         EXPECT_FALSE (opener.folder.getChildFile (marker).exists()) << marker;
 }
 
-TEST (ManualLookup, NothingIsOpenedWithoutAnExistingFile)
+// Only an existing regular file, after following links, is handed to
+// xdg-open: a folder, a FIFO or a device would have the desktop open
+// whatever it makes of them, or read from them forever.
+TEST (ManualLookup, OnlyARegularFileIsOpened)
 {
     FakeOpener opener;
+    const auto& folder = opener.folder;
 
-    EXPECT_FALSE (openWithDefaultApplication (juce::File()));
-    EXPECT_FALSE (openWithDefaultApplication (opener.folder.getChildFile ("missing.pdf")));
-
-    // A file that does open shows that the two above left no trace.
-    const auto manual = opener.folder.getChildFile ("manual.pdf");
+    const auto manual = folder.getChildFile ("manual.pdf");
     ASSERT_TRUE (manual.replaceWithText ("%PDF-1.4\n"));
-    ASSERT_TRUE (openWithDefaultApplication (manual));
-    const auto calls = opener.recordedCalls (1);
-    ASSERT_EQ (calls.size(), 1u);
-    EXPECT_EQ (calls[0], juce::StringArray (manual.getFullPathName()));
+    const auto docs = folder.getChildFile ("docs");
+    ASSERT_TRUE (docs.createDirectory());
+    const auto fifo = folder.getChildFile ("pipe.pdf");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const auto link = [&] (const char* name, const juce::File& target)
+    {
+        const auto file = folder.getChildFile (name);
+        EXPECT_TRUE (target.createSymbolicLink (file, true)) << name;
+        return file;
+    };
+
+    // A relative stored path never names a file, even one in the working
+    // directory (the folder here).
+    ASSERT_TRUE (SettingsStore::setValue (manualPathValue, "manual.pdf"));
+
+    const struct
+    {
+        const char* what;
+        juce::File file;
+        bool opened;
+    } rows[] = {
+        { "no file", juce::File(), false },
+        { "missing", folder.getChildFile ("missing.pdf"), false },
+        { "relative", getManualFile(), false },
+        { "directory", docs, false },
+        { "FIFO", fifo, false },
+        { "device", juce::File ("/dev/zero"), false },
+        { "link to a directory", link ("docs-link.pdf", docs), false },
+        { "link to a FIFO", link ("pipe-link.pdf", fifo), false },
+        { "link to nothing", link ("gone-link.pdf", folder.getChildFile ("gone.pdf")), false },
+        { "link to a regular file", link ("manual-link.pdf", manual), true },
+        { "regular file", manual, true },
+    };
+
+    juce::StringArray expected;
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ (openWithDefaultApplication (row.file), row.opened) << row.what;
+        if (row.opened)
+            expected.add (row.file.getFullPathName());
+    }
+
+    // Only the regular files reached xdg-open, each as its one argument.
+    juce::StringArray opened;
+    for (const auto& arguments : opener.recordedCalls ((size_t) expected.size()))
+    {
+        EXPECT_EQ (arguments.size(), 1);
+        opened.add (arguments[0]);
+    }
+    opened.sort (false);
+    expected.sort (false);
+    EXPECT_EQ (opened, expected);
 }
