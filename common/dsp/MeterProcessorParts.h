@@ -65,8 +65,8 @@ constexpr int maxStateParameters = 8;
 bool stateTagMatches (std::string_view tag, std::string_view wanted) noexcept;
 
 // The window size flag from its saved text: the number truncated to an int,
-// one beyond the range of an int at its nearest end; a text that reads as not
-// a number keeps the current size.
+// the nearest end of the int range for a number beyond it; a text that reads
+// as not a number keeps the current size.
 int stateSizeFromText (std::string_view text, int current) noexcept;
 
 // A text attribute as a String (its bytes are valid UTF-8: the reader checked them).
