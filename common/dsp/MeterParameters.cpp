@@ -1,5 +1,7 @@
 #include "MeterParameters.h"
 
+#include "NumberText.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace zyp
@@ -98,6 +100,17 @@ juce::String MeterParameters::text (ParameterKind kind, float value) const
     return {};
 }
 
+namespace
+{
+    // The number a host's text starts with; one that is not a number counts
+    // as no number at all (0), so no text gives a value that is none.
+    float numberIn (const juce::String& s)
+    {
+        const float v = zyp::text::leadingFloat ({ s.toRawUTF8(), s.getNumBytesAsUTF8() });
+        return std::isnan (v) ? 0.0f : v;
+    }
+} // namespace
+
 float MeterParameters::valueForText (ParameterKind kind, const juce::String& text)
 {
     const auto t = text.trim();
@@ -109,9 +122,9 @@ float MeterParameters::valueForText (ParameterKind kind, const juce::String& tex
         case ParameterKind::hold:
             return t.equalsIgnoreCase ("On") ? 1.0f : (t.equalsIgnoreCase ("Infinity") ? 0.5f : 0.0f);
         case ParameterKind::lag:
-            return juce::jlimit (0.0f, 1.0f, t.getFloatValue() / 1000.0f);
+            return juce::jlimit (0.0f, 1.0f, numberIn (t) / 1000.0f);
         case ParameterKind::trim:
-            return juce::jlimit (0.0f, 1.0f, (t.getFloatValue() + 20.0f) / 40.0f);
+            return juce::jlimit (0.0f, 1.0f, (numberIn (t) + 20.0f) / 40.0f);
         case ParameterKind::active:
             return t.equalsIgnoreCase ("Active") ? 1.0f : 0.0f;
     }

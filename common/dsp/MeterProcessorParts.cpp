@@ -1,5 +1,8 @@
 #include "MeterProcessorParts.h"
 
+#include <cmath>
+#include <limits>
+
 namespace zyp
 {
 namespace
@@ -22,17 +25,33 @@ bool isLayoutOneOf (const juce::AudioProcessor::BusesLayout& layouts, std::initi
     return false;
 }
 
-bool stateTagMatches (const juce::String& tag, const char* wanted)
+bool stateTagMatches (std::string_view tag, std::string_view wanted) noexcept
 {
-    const juce::String w (wanted);
-    if (tag.length() != w.length())
+    if (tag.size() != wanted.size())
         return false;
 
-    const auto lower = [] (juce::juce_wchar c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; };
-    for (int i = 0; i < tag.length(); ++i)
-        if (lower (tag[i]) != lower (w[i]))
+    const auto lower = [] (char c) { return (c >= 'A' && c <= 'Z') ? (char) (c + ('a' - 'A')) : c; };
+    for (size_t i = 0; i < tag.size(); ++i)
+        if (lower (tag[i]) != lower (wanted[i]))
             return false;
 
     return true;
+}
+
+int stateSizeFromText (std::string_view text, int current) noexcept
+{
+    const double v = zyp::text::leadingNumber (text);
+    if (std::isnan (v))
+        return current;
+
+    // Compared as doubles (both limits are exact), so no conversion overflows.
+    constexpr double lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
+    return v <= lowest ? std::numeric_limits<int>::min() : (v >= highest ? std::numeric_limits<int>::max() : (int) v);
+}
+
+juce::String stateTextFrom (const std::string& utf8)
+{
+    jassert (state::isValidUtf8 (utf8));
+    return juce::String (juce::CharPointer_UTF8 (utf8.data()), juce::CharPointer_UTF8 (utf8.data() + utf8.size()));
 }
 } // namespace zyp

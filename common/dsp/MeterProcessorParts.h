@@ -4,10 +4,15 @@
 // configurations it accepts, the track label (signature) and the saved state
 // of an insert, one XML element in JUCE's binary state wrapper.
 
+#include "NumberText.h"
+#include "StateReader.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 
 namespace zyp
 {
@@ -57,7 +62,15 @@ struct StateAttribute
 constexpr int maxStateParameters = 8;
 
 // The element's name compared without regard to the case of ASCII letters.
-bool stateTagMatches (const juce::String& tag, const char* wanted);
+bool stateTagMatches (std::string_view tag, std::string_view wanted) noexcept;
+
+// The window size flag from its saved text: the number truncated to an int,
+// the nearest end of the int range for a number beyond it; a text that reads
+// as not a number keeps the current size.
+int stateSizeFromText (std::string_view text, int current) noexcept;
+
+// A text attribute as a String (its bytes are valid UTF-8: the reader checked them).
+juce::String stateTextFrom (const std::string& utf8);
 
 // Processor needs: getParameter (int), setParameter (int, float),
 // getHostParameter (int), getSignature(), setSignature (String), getSize(),
@@ -83,19 +96,18 @@ void writeMeterState (Processor& p, const char* tag, const StateAttribute* attri
 }
 
 // Restores a state written by writeMeterState: anything that is not such a
-// block, or an element of another name, changes nothing and returns false.
-// A missing attribute keeps the current value. The size and signature are
-// taken first, then the parameters are set in restoreOrder (every parameter
-// once), each followed by the message that tells the host its value.
+// block (state::readBinaryBlock), or an element of another name, changes
+// nothing and returns false. A missing attribute keeps the current value; a
+// present one is read as the number at its start (0 when there is none). The
+// size and signature are taken first, then the parameters are set in
+// restoreOrder (every parameter once), each followed by the message that
+// tells the host its value.
 template <typename Processor>
 bool readMeterState (Processor& p, const void* data, int sizeInBytes, const char* tag, const StateAttribute* attributes,
                      int numAttributes, const int* restoreOrder, int numParameters)
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return false;
-
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! stateTagMatches (xml->getTagName(), tag))
+    const auto element = state::readBinaryBlock (data, sizeInBytes);
+    if (! element || ! stateTagMatches (element->tag, tag))
         return false;
 
     std::array<float, maxStateParameters> raw {};
@@ -106,13 +118,16 @@ bool readMeterState (Processor& p, const void* data, int sizeInBytes, const char
     for (int i = 0; i < numAttributes; ++i)
     {
         const auto& a = attributes[i];
+        const auto* value = element->find (a.name);
+        if (value == nullptr)
+            continue;
 
         if (a.source == StateAttribute::signature)
-            p.setSignature (xml->getStringAttribute (a.name, p.getSignature()));
+            p.setSignature (stateTextFrom (*value));
         else if (a.source == StateAttribute::size)
-            p.setSize (xml->getIntAttribute (a.name, p.getSize()));
+            p.setSize (stateSizeFromText (*value, p.getSize()));
         else
-            raw[(size_t) a.source] = (float) xml->getDoubleAttribute (a.name, (double) raw[(size_t) a.source]);
+            raw[(size_t) a.source] = zyp::text::leadingFloat (*value);
     }
 
     for (int i = 0; i < numParameters; ++i)

@@ -94,6 +94,13 @@ namespace detail
     }
 } // namespace detail
 
+// gcc applies the attribute of the lambdas below to their call operators and
+// inlines them for it; clang applies it to their type, where it means nothing.
+#if defined (__clang__)
+ #pragma clang diagnostic push
+ #pragma clang diagnostic ignored "-Wignored-attributes"
+#endif
+
 [[gnu::always_inline]] inline RecursionPair pairOf (const Recursion& a, const Recursion& b) noexcept
 {
     RecursionPair p;
@@ -107,4 +114,8 @@ namespace detail
     detail::forEachField ([&] (auto single, auto pair) [[gnu::always_inline]] { r.*single = (p.*pair)[lane]; });
     return r;
 }
+
+#if defined (__clang__)
+ #pragma clang diagnostic pop
+#endif
 } // namespace zyp::dsp

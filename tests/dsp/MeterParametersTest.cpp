@@ -75,3 +75,23 @@ TEST (MeterParameters, TextsAndValuesForTexts)
     EXPECT_EQ (MeterParameters::valueForText (ParameterKind::lrms, " MS "), 1.0f);
     EXPECT_EQ (MeterParameters::valueForText (ParameterKind::trim, "99"), 1.0f);
 }
+
+// A host's text with a number of any size reads as a value within 0..1 (the
+// exponent once overflowed an int inside the conversion), and a text that
+// says "not a number" reads as the text without a number.
+TEST (MeterParameters, ValuesForHostileTexts)
+{
+    struct Case
+    {
+        const char* text;
+        float lag, trim;
+    };
+    for (const auto c : { Case { "1e3999988079", 1.0f, 1.0f }, Case { "-1e3999988079 dB", 0.0f, 0.0f },
+                          Case { "1e-3999988079", 0.0f, 0.5f }, Case { "1e39", 1.0f, 1.0f },
+                          Case { "999999999999999999999999999999", 1.0f, 1.0f }, Case { "inf", 1.0f, 1.0f },
+                          Case { "-Infinity", 0.0f, 0.0f }, Case { "nan", 0.0f, 0.5f }, Case { "-NaN dB", 0.0f, 0.5f } })
+    {
+        EXPECT_EQ (MeterParameters::valueForText (ParameterKind::lag, c.text), c.lag) << c.text;
+        EXPECT_EQ (MeterParameters::valueForText (ParameterKind::trim, c.text), c.trim) << c.text;
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// The reader of a saved state as hosts hand it back: JUCE's binary XML block
+// (the magic number 0x21324356 and the text's length, both 32-bit
+// little-endian, then the UTF-8 text of one XML element, then a zero byte),
+// holding the one element a meter writes:
+//
+//     <?xml version="1.0" encoding="UTF-8"?> <ZYPTARSENsettings hold="0.0" ... size="0"/>
+//
+// The bytes come from outside (a project file, a preset someone sent), so
+// nothing else sees them until this reader has checked every one of them:
+// the whole text must be valid UTF-8, and the XML is read by a strict
+// grammar for exactly this shape, in one pass with no backtracking: white
+// space, an optional XML declaration, the element with its attributes (each
+// name once, its value in double or single quotes, with the five named
+// entities and decimal or hexadecimal character references), ended by "/>"
+// or by an end tag after white space only, and white space to the end. Any
+// other construct (comments, processing instructions, a document type,
+// child elements, text) means that the block is not a meter's state.
+//
+// Plain C++ without JUCE, so that it can be tested and fuzzed on its own.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zyp::state
+{
+struct Attribute
+{
+    std::string name;
+    std::string value; // entities and character references decoded; valid UTF-8 without zero bytes
+};
+
+struct Element
+{
+    std::string tag;
+    std::vector<Attribute> attributes; // in the order written, each name once
+
+    // The value of an attribute, nullptr when the element has none of that name.
+    const std::string* find (std::string_view name) const noexcept;
+};
+
+// The XML text of a binary block: the bytes after the 8-byte header, as many
+// as the length field gives but no more than the block holds, up to the first
+// zero byte (as JUCE has always read them). Empty when the block is too short,
+// the magic number differs or the length is not positive as a 32-bit signed
+// number.
+std::string_view binaryBlockText (const void* data, int sizeInBytes) noexcept;
+
+// The one element of an XML text of the shape above; nothing for any other text.
+std::optional<Element> parseElement (std::string_view xml);
+
+// Both steps.
+std::optional<Element> readBinaryBlock (const void* data, int sizeInBytes);
+
+// True for well-formed UTF-8: no stray or missing continuation bytes, no
+// overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValidUtf8 (std::string_view bytes) noexcept;
+} // namespace zyp::state
