@@ -10,12 +10,16 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace zyp::platform
 {
 namespace
 {
     constexpr juce::int64 maxFileSize = 1 << 20;
+    // More value names than any meter keeps in a key; a file with more keeps
+    // its first ones.
+    constexpr int maxValueNames = 1024;
     constexpr int lockAttempts = 400; // 5 ms apart: two seconds at most
 
     bool isSafeComponent (const juce::String& s)
@@ -190,7 +194,12 @@ namespace
     // "name=text", so one damaged line costs only its own value.
     juce::StringPairArray parse (const std::string& data)
     {
-        juce::StringPairArray values (true);
+        // The names (compared without case) and their last texts, in the
+        // order the names first appear. A name is looked up by hash: a file
+        // of many lines reads in one pass (StringPairArray's own look-up
+        // would search all names for every line).
+        std::unordered_map<juce::String, int> indexOfName;
+        juce::StringArray names, texts;
 
         const auto* const bytes = data.data();
         const auto* const end = bytes + data.size();
@@ -213,9 +222,23 @@ namespace
                 continue;
 
             const auto name = line.substring (0, eq).trim();
-            if (isSafeValueName (name))
-                values.set (name, unescape (line.substring (eq + 1)));
+            if (! isSafeValueName (name))
+                continue;
+
+            const auto text = unescape (line.substring (eq + 1));
+            if (const auto known = indexOfName.find (name.toLowerCase()); known != indexOfName.end())
+                texts.set (known->second, text);
+            else if (names.size() < maxValueNames)
+            {
+                indexOfName.emplace (name.toLowerCase(), names.size());
+                names.add (name);
+                texts.add (text);
+            }
         }
+
+        juce::StringPairArray values (true);
+        for (int i = 0; i < names.size(); ++i)
+            values.set (names[i], texts[i]);
 
         return values;
     }

@@ -202,6 +202,28 @@ TEST_F (SettingsStoreTest, DamagedLinesCostOnlyTheirOwnValue)
 // it found. Only a regular file of sane size is read; anything else there
 // is not taken for "no values", and no write replaces it (a write of one
 // value over a file that could not be read would lose all the others).
+TEST_F (SettingsStoreTest, AFileOfManyNamesReadsInOnePass)
+{
+    // Up to the size limit of distinct names: the first ones are kept (far
+    // more than any meter has), later lines of a kept name still count, and
+    // the read does not search every name for every line.
+    std::string text = "vuHold=0.1\n";
+    for (int i = 0; text.size() < 1000000; ++i)
+        text += "n" + std::to_string (i) + "=" + std::to_string (i) + "\n";
+    text += "vuHold=0.6\nvuReference=0.3\n";
+    writeKeyFile (text.data(), text.size());
+
+    withoutHanging ("reading many names", []
+    {
+        const auto values = SettingsStore::getValues (key);
+        EXPECT_EQ (values.size(), 1024);
+        EXPECT_EQ (values["vuHold"], "0.6");
+        EXPECT_EQ (values["n1022"], "1022");
+        EXPECT_FALSE (values.containsKey ("n1023"));
+        EXPECT_FALSE (values.containsKey ("vuReference"));
+    });
+}
+
 TEST_F (SettingsStoreTest, WhatIsAtTheKeysPlaceDecidesTheReadAndTheWrite)
 {
     const auto elsewhere = folder.getChildFile ("elsewhere");
