@@ -1,4 +1,5 @@
 #include "KelvoProcessor.h"
+#include "KelvoEditor.h"
 
 #include <array>
 
@@ -38,6 +39,11 @@ ZypKelvoAudioProcessor::ZypKelvoAudioProcessor()
 }
 
 ZypKelvoAudioProcessor::~ZypKelvoAudioProcessor() = default;
+
+juce::AudioProcessorEditor* ZypKelvoAudioProcessor::createEditor()
+{
+    return new ZypKelvoAudioProcessorEditor (*this);
+}
 
 //==============================================================================
 // Any mode but Infinity clears the maximum.

@@ -42,6 +42,9 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
     //==============================================================================
     // Meter settings (indices 5..12, the full VU meter's, process-wide).
     void setMeterSetting (int index, float value);

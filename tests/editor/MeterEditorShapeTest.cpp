@@ -3,12 +3,17 @@
 // Ludra's processors) and two PPM needles with the full PPM meter's ids
 // (over Dravik's processor). The test editors carry the shared front-page
 // controls, VU needle meters as stand-ins and a bare back page, and record
-// what the shape leaves to each meter.
+// what the shape leaves to each meter. Last, the compact meters' layer with
+// the compact PPM meter's settings, beside a Kelvo window.
 
 #include "MeterEditor.h"
 
 #include "COldVuMeter2.h"
+#include "CompactMeterEditor.h"
 #include "EditorTestSupport.h"
+#include "KelvoEditor.h"
+#include "LudraLayout.h"
+#include "SettingsStore.h"
 #include "ZypResources.h"
 
 #include <cmath>
@@ -474,4 +479,107 @@ TYPED_TEST (MeterEditorShape, TheBackPageTurnsRoundThroughTheMetersStep)
         EXPECT_EQ (c->getBounds(), juce::Rectangle<int> (0, 0, width, 167));
     EXPECT_TRUE (f.sizeLook.showPlus);
     EXPECT_EQ (f.signatureBox.getText(), "Keys");
+}
+
+//==============================================================================
+namespace
+{
+// The compact PPM meter's back page: its settings in its cells.
+constexpr CompactBackPageSpec ludraBackPage {
+    ludra::layout::versionText,
+    { { { ludra::referenceSetting, ludra::layout::referenceText },
+        { ludra::integrationSetting, ludra::layout::integrationText },
+        { ludra::holdTimeSetting, ludra::layout::holdTimeText },
+        { ludra::returnTimeSetting, ludra::layout::returnText },
+        { ludra::overReferenceSetting, ludra::layout::overReferenceText },
+        { ludra::overCountSetting, ludra::layout::overCountText },
+        { ludra::oversamplingSetting, ludra::layout::overSamplingText } } }
+};
+
+struct LudraBack final : CompactBackPage
+{
+    explicit LudraBack (WindowSizeFlag& flag)
+        : CompactBackPage (ludraBackPage, res::dravikmonoback_png, res::dravikmonoback_pngSize, ludraSpec.returnToFront, flag)
+    {
+    }
+};
+
+SettingsRefresher ludraRefresher;
+
+struct LudraCompactEditor final : CompactMeterEditor<ZypLudraAudioProcessor, CompactFront, LudraBack>
+{
+    explicit LudraCompactEditor (ZypLudraAudioProcessor& p) : CompactMeterEditor (p, ludraSpec, ludraRefresher)
+    {
+        start();
+        stopTimer(); // the test ticks
+    }
+
+    void tick (int times)
+    {
+        for (int i = 0; i < times; ++i)
+            timerCallback();
+        deliverPostedMessages();
+    }
+
+private:
+    void handleMeterCommand (int) override {}
+    void showMeterValue (int, float) override {}
+};
+} // namespace
+
+class CompactMeterEditorTest : public MeterTest<ZypLudraAudioProcessor>
+{
+protected:
+    juce::String text (int setting) const { return processor->getMeterSettingText (setting); }
+
+    static void store (const char* name, const char* value)
+    {
+        ASSERT_TRUE (platform::SettingsStore::setValue (dravik::settingsKey.getPath() + "\\" + name, value));
+    }
+};
+
+TEST_F (CompactMeterEditorTest, ShowsTheFullMetersSettingsAndReloadsThemOnLeavingTheBack)
+{
+    store ("dravikReference", "1.0");
+    LudraCompactEditor editor (*processor);
+    auto& back = editor.getBackPanel();
+
+    EXPECT_EQ (back.getBounds(), juce::Rectangle<int> (0, 0, 320, 167));
+    for (int k = 0; k < CompactBackPage::numTexts; ++k)
+        EXPECT_EQ (back.getText (k), text (ludraBackPage.cells[(size_t) k].setting)) << k;
+    const auto reference = text (ludra::referenceSetting);
+
+    store ("dravikReference", "0.0");
+    editor.handleCommandMessage (ludraSpec.front.commands.openBackPage);
+    back.mouseDown (mouseAt (back, 10.0f, 10.0f));
+    deliverPostedMessages();
+    EXPECT_TRUE (editor.getFrontPanel().isVisible());
+    EXPECT_NE (text (ludra::referenceSetting), reference);
+    EXPECT_EQ (back.getTextOfSetting (ludra::referenceSetting), text (ludra::referenceSetting));
+}
+
+// Each compact meter's windows have a refresher of their own, even in one
+// process.
+TEST_F (CompactMeterEditorTest, KelvoAndLudraWindowsHoldTheirRolesApart)
+{
+    ZypKelvoAudioProcessor kelvoProcessor;
+    auto kelvo = std::unique_ptr<ZypKelvoAudioProcessorEditor> (
+        dynamic_cast<ZypKelvoAudioProcessorEditor*> (kelvoProcessor.createEditorIfNeeded()));
+    kelvo->stopTimer();
+    LudraCompactEditor ludra (*processor);
+
+    EXPECT_TRUE (kelvo->isSettingsRefresher());
+    EXPECT_TRUE (ludra.isSettingsRefresher());
+
+    kelvo.reset();
+    ludra.tick (1);
+    EXPECT_TRUE (ludra.isSettingsRefresher());
+
+    // The Ludra window reloads on its own 501st tick.
+    const auto reference = text (ludra::referenceSetting);
+    store ("dravikReference", "0.0");
+    ludra.tick (SettingsRefresher::ticksPerReload - 2);
+    EXPECT_EQ (text (ludra::referenceSetting), reference);
+    ludra.tick (1);
+    EXPECT_NE (text (ludra::referenceSetting), reference);
 }

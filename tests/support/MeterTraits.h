@@ -213,7 +213,7 @@ struct MeterTraits<ZypKelvoAudioProcessor>
 {
     using P = ZypKelvoAudioProcessor;
     static constexpr const char* name = "ZYP KELVO";
-    static constexpr bool hasEditor = false;
+    static constexpr bool hasEditor = true;
     static constexpr const char* stateTag = "ZYPKELVOsettings";
     static constexpr const char* signature = "M Track";
     static constexpr const char* otherText = " ";

@@ -56,12 +56,7 @@ TEST_P (TarsenWindowTest, NeedlesFollowTheAudioAndTheMeterTurnsRound)
     ASSERT_NE (plugin, nullptr);
     AudioThread audio (*plugin);
     audio.peak = 0.125893f; // -18 dBFS: the reference level
-    openEditor();
-    ASSERT_TRUE (runMessageLoopUntil ([this] { return frontPage ("front").has_value(); }, patience))
-        << "the front page is not on the screen";
-    runMessageLoop (1000); // the needles settle within half a second
-
-    const auto playing = frontPage ("front");
+    const auto playing = openEditorAndSettle ("front");
     ASSERT_TRUE (playing.has_value());
 
     for (const auto& meter : { tl::leftMeter, tl::rightMeter })
@@ -85,18 +80,9 @@ TEST_P (TarsenWindowTest, NeedlesFollowTheAudioAndTheMeterTurnsRound)
         EXPECT_NEAR (needleTip * *angle, needleTip * rest, 2.0);
     }
 
-    // A click on the name plate shows the settings on the back.
-    xServer().click (pageOrigin + juce::Point<int> (270, 155));
-    EXPECT_TRUE (runMessageLoopUntil ([this] { return likeness (pageShot(), window.back) > 0.8; }, patience)) << "the back page is not shown";
-    runMessageLoop (200);
-    const auto shot = pageShot();
-    save (shot, "back");
-    EXPECT_GT (likeness (shot, window.back), 0.8);
-    EXPECT_LT (likeness (shot, window.front), 0.5);
-
-    // A click between the knobs turns it back.
-    xServer().click (pageOrigin + juce::Point<int> (330, 150));
-    EXPECT_TRUE (runMessageLoopUntil ([this] { return frontPage ("front-again").has_value(); }, patience));
+    // A click on the name plate shows the settings on the back; a click
+    // between the knobs turns it back.
+    expectTurnsRound ({ 270, 155 }, { 330, 150 });
 }
 
 TEST_P (TarsenWindowTest, EditorOpensAndClosesWhileTheAudioRuns)

@@ -261,6 +261,19 @@ std::optional<juce::Image> MeterWindowTest::frontPage (const juce::String& name)
     return page;
 }
 
+std::optional<juce::Image> MeterWindowTest::openEditorAndSettle (const juce::String& name)
+{
+    openEditor();
+    if (! runMessageLoopUntil ([this, &name] { return frontPage (name).has_value(); }, patience))
+    {
+        ADD_FAILURE() << "the front page is not on the screen";
+        return std::nullopt;
+    }
+
+    runMessageLoop (1000); // the needles settle within half a second
+    return frontPage (name);
+}
+
 juce::Image MeterWindowTest::pageShot() const
 {
     return xServer().snapshot ({ pageOrigin.x, pageOrigin.y, window.pageWidth, layout::smallHeight });
@@ -270,6 +283,20 @@ void MeterWindowTest::save (const juce::Image& image, const juce::String& name) 
 {
     const auto kind = juce::String (GetParam() == Format::vst3 ? "vst3" : "lv2");
     writePng (image, windowOutput().getChildFile (juce::String (window.name) + "-" + kind + "-" + name + ".png"));
+}
+
+void MeterWindowTest::expectTurnsRound (juce::Point<int> onFront, juce::Point<int> onBack)
+{
+    xServer().click (pageOrigin + onFront);
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return likeness (pageShot(), window.back) > 0.8; }, patience)) << "the back page is not shown";
+    runMessageLoop (200);
+    const auto shot = pageShot();
+    save (shot, "back");
+    EXPECT_GT (likeness (shot, window.back), 0.8);
+    EXPECT_LT (likeness (shot, window.front), 0.5);
+
+    xServer().click (pageOrigin + onBack);
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return frontPage ("front-again").has_value(); }, patience)) << "the front page does not return";
 }
 
 //==============================================================================

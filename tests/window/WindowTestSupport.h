@@ -139,11 +139,20 @@ protected:
     // show the front page there. Sets pageOrigin and saves the snapshot.
     std::optional<juce::Image> frontPage (const juce::String& name);
 
+    // Opens the editor, waits for the front page on the screen and lets the
+    // needles settle; then the front page as frontPage finds it.
+    std::optional<juce::Image> openEditorAndSettle (const juce::String& name);
+
     // What the screen shows at the page's place, page width x 167.
     juce::Image pageShot() const;
 
     // Saves a picture as <meter>-<format>-<name>.png.
     void save (const juce::Image&, const juce::String& name) const;
+
+    // A click at a point of the front page (once frontPage has found it)
+    // shows the back page, whose snapshot is saved as "back"; a click at a
+    // point of the back page turns the meter round again.
+    void expectTurnsRound (juce::Point<int> onFront, juce::Point<int> onBack);
 
     const MeterWindow window;
     std::unique_ptr<juce::AudioPluginFormat> format;

@@ -1,0 +1,88 @@
+// Real windows on a private X server. The JUCE test host loads the built
+// Kelvo VST3 and LV2, opens the editor in a window while an audio thread
+// plays into the plug-in, and reads the meter from snapshots of the screen:
+// the needle stands on the 0 VU mark for a sine at the reference level and
+// rests on the left in silence; a click on the name plate shows the settings
+// on the back, and a click on the back turns the meter round again. The
+// Standalone Kelvo starts and shows its window. The snapshots go to
+// $ZYP_TEST_OUTPUT/window.
+
+#include "WindowTestSupport.h"
+
+#include "NeedleLaw.h"
+#include "PictureProbe.h"
+#include "ZypResources.h"
+#include "kelvo/KelvoLayout.h"
+
+namespace
+{
+using namespace zyp;
+using namespace zyp::test;
+namespace kl = zyp::kelvo::layout;
+
+// The front as drawn without its moving parts: the face of the default
+// backlight on the front picture.
+juce::Image expectedFront()
+{
+    auto page = decode (res::tarsenmono2_png, res::tarsenmono2_pngSize).convertedToFormat (juce::Image::RGB);
+    const auto faces = decode (res::png01003_png, res::png01003_pngSize);
+    juce::Graphics g (page);
+    g.drawImage (faces, kl::face.x, kl::face.y, kl::face.w, kl::face.h, 0, 2 * kl::face.h, kl::face.w, kl::face.h);
+    return page;
+}
+
+MeterWindow kelvoWindow()
+{
+    return { "kelvo",
+             ZYP_KELVO_VST3,
+             ZYP_KELVO_LV2,
+             ZYP_KELVO_LV2_URI,
+             kl::pageWidth,
+             expectedFront(),
+             decode (res::tarsenmonoback_png, res::tarsenmonoback_pngSize).convertedToFormat (juce::Image::RGB),
+             { 11, 145, 104, 20 } };
+}
+
+class KelvoWindowTest : public MeterWindowTest
+{
+public:
+    KelvoWindowTest() : MeterWindowTest (kelvoWindow()) {}
+
+protected:
+    // Where the needle stands on a snapshot of the front, in pixels at its
+    // tip from where it should stand.
+    void expectNeedleAt (const juce::Image& page, double angle, const char* what)
+    {
+        const auto shown = needleAngle (page, window.front, kl::meter, kl::needle, angle);
+        ASSERT_TRUE (shown.has_value()) << "no needle " << what;
+        EXPECT_NEAR (kl::needle.needleOuterRadius * *shown, kl::needle.needleOuterRadius * angle, 2.0) << what;
+    }
+};
+} // namespace
+
+TEST_P (KelvoWindowTest, NeedleFollowsTheAudioAndTheMeterTurnsRound)
+{
+    ASSERT_NE (plugin, nullptr);
+    AudioThread audio (*plugin);
+    audio.peak = 0.125893f; // -18 dBFS: the reference level
+    const auto playing = openEditorAndSettle ("front");
+    ASSERT_TRUE (playing.has_value());
+    expectNeedleAt (*playing, zeroVuMarkAngle (window.front, kl::meter, kl::needle), "on the 0 VU mark");
+
+    audio.peak = 0.0f;
+    runMessageLoop (2000);
+    const auto silent = frontPage ("silent");
+    ASSERT_TRUE (silent.has_value());
+    expectNeedleAt (*silent, needle::vuAngle (0.0f), "at rest");
+
+    // A click on the name plate shows the settings on the back; a click
+    // anywhere on the back turns it round.
+    expectTurnsRound ({ 60, 155 }, { 250, 60 });
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, KelvoWindowTest, ::testing::Values (Format::vst3, Format::lv2), formatName);
+
+TEST (KelvoStandalone, StartsAndShowsItsWindow)
+{
+    expectStandaloneShowsItsWindow (ZYP_KELVO_STANDALONE, "ZYP KELVO", kelvoWindow());
+}
