@@ -104,6 +104,18 @@ protected:
         processor.setSeenSettingsChangeCount (count);
     }
 
+    // A back-page switch that sets a meter setting to 0 or 1. A command that
+    // finds the switch where the stored setting already is (two clicks
+    // handled after both have happened) changes nothing; a real change goes
+    // to the processor, which works out what depends on it under its
+    // callback lock, between two blocks.
+    void switchSetting (int index, const juce::Button& toggle)
+    {
+        const float on = toggle.getToggleState() ? 1.0f : 0.0f;
+        if (on != processor.getEditorValue (index))
+            processor.setMeterSetting (index, on);
+    }
+
     Processor& processor;
     std::unique_ptr<BackPanel> backPanel;
     std::unique_ptr<FrontPanel> frontPanel;
