@@ -171,15 +171,21 @@ TEST_F (PpmMeterFixture, RepaintsTheBandsTheNeedlesCrossedAndTheLed)
         EXPECT_EQ (recorder.take(), (std::vector<juce::Rectangle<int>> { row.needle, row.hold, ledArea }));
     }
 
-    // Hold mode Off: the hold needle is not repainted, but where it stands
+    // Hold mode Off: the hold needle is repainted once more where it stood,
+    // which takes it off the screen, and then no more, but where it stands
     // is remembered; shown again, it is repainted from there.
-    meter.setDisplayValues (0.3f, 0.3f, 0.0f, -1.0f);
+    meter.setDisplayValues (0.3f, 1.3f, 1.0f, -1.0f);
     meter.repaintChanged();
     recorder.take();
+    meter.setDisplayValues (0.3f, 1.3f, 0.0f, -1.0f);
+    meter.repaintChanged();
+    EXPECT_EQ (recorder.take(), (std::vector<juce::Rectangle<int>> { low, holdHigh, ledArea }));
+    meter.setDisplayValues (0.3f, 0.3f, 0.0f, -1.0f);
+    meter.repaintChanged();
     meter.setDisplayValues (0.3f, 20.0f, 0.0f, -1.0f);
     meter.repaintChanged();
     meter.setDisplayValues (0.3f, 25.0f, 2.0f, -1.0f);
     meter.repaintChanged();
-    EXPECT_EQ (recorder.take(), (std::vector<juce::Rectangle<int>> { low, ledArea, low, holdHigh, ledArea }));
+    EXPECT_EQ (recorder.take(), (std::vector<juce::Rectangle<int>> { low, ledArea, low, ledArea, low, holdHigh, ledArea }));
 }
 } // namespace
