@@ -85,33 +85,14 @@ TEST_P (TarsenWindowTest, NeedlesFollowTheAudioAndTheMeterTurnsRound)
         EXPECT_NEAR (needleTip * *angle, needleTip * rest, 2.0);
     }
 
-    // A click on the name plate shows the settings on the back.
-    xServer().click (pageOrigin + juce::Point<int> (270, 155));
-    EXPECT_TRUE (runMessageLoopUntil ([this] { return likeness (pageShot(), window.back) > 0.8; }, patience)) << "the back page is not shown";
-    runMessageLoop (200);
-    const auto shot = pageShot();
-    save (shot, "back");
-    EXPECT_GT (likeness (shot, window.back), 0.8);
-    EXPECT_LT (likeness (shot, window.front), 0.5);
-
-    // A click between the knobs turns it back.
-    xServer().click (pageOrigin + juce::Point<int> (330, 150));
-    EXPECT_TRUE (runMessageLoopUntil ([this] { return frontPage ("front-again").has_value(); }, patience));
+    // A click on the name plate shows the settings on the back; a click
+    // between the knobs turns it back.
+    expectTurnsRoundAndBack ({ 270, 155 }, { 330, 150 });
 }
 
 TEST_P (TarsenWindowTest, EditorOpensAndClosesWhileTheAudioRuns)
 {
-    ASSERT_NE (plugin, nullptr);
-    AudioThread audio (*plugin);
-    audio.peak = 0.5f;
-
-    for (int opening = 0; opening < 4; ++opening)
-    {
-        openEditor();
-        EXPECT_TRUE (runMessageLoopUntil ([this] { return frontPage ("reopened").has_value(); }, patience)) << "opening " << opening;
-        closeEditor();
-        runMessageLoop (100);
-    }
+    expectOpensAndClosesWhileTheAudioRuns();
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, TarsenWindowTest, ::testing::Values (Format::vst3, Format::lv2), formatName);
