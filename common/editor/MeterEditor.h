@@ -51,6 +51,9 @@
 // - parameterChanged for the shared controls, without notification, on the
 //   message thread (host threads' changes wait in the processor for the next
 //   tick); setSignatureAndSize.
+// - For a full meter's back page: switchSetting (an on/off setting that
+//   changes only when the switch really differs from it); BackPage's value
+//   texts under the knobs (showTexts, setText) and the version.
 //
 // What both compact meters do alike (the refresher role, the reload on the
 // way back from the back page) belongs in one layer between MeterEditor and

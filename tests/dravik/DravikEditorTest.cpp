@@ -400,6 +400,17 @@ TEST_F (DravikEditorTest, NeedlesShowTheLevelsOnTheScaleAndTheHoldWhileHoldIsOn)
         { 40.0f * referencePeak, 1.0f, 32.0f, true }, // beyond the scale: the highest value
     };
 
+    // Before the first block there is no block time to interpolate over:
+    // no fraction of it, and the needles stand on the lowest value.
+    ASSERT_EQ (processor->getBlockDuration(), 0.0);
+    EXPECT_EQ (processor->getDisplayFraction (P::nowSeconds()), 0.0);
+    tick();
+    for (auto* meter : { &front().leftMeter, &front().rightMeter })
+    {
+        EXPECT_EQ (meter->getLevel(), 0.16f);
+        EXPECT_EQ (meter->getHold(), 0.16f);
+    }
+
     for (const auto& row : rows)
     {
         processor->releaseResources();
