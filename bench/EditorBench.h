@@ -3,7 +3,7 @@
 // The costs of a meter's editor on the message thread, for any meter's
 // editor made on zyp::MeterEditor:
 // - opening: constructing the editor until its first paint is done;
-// - one display tick with the needles moving: the tick itself and painting
+// - one display tick with every needle moving: the tick itself and painting
 //   every region it asks to repaint, with the hold needles hidden or shown;
 // - the memory an open editor holds ("bytes": heap in use with the editor
 //   open, after its first paint, less the heap in use before).
@@ -104,7 +104,9 @@ void editorTick (benchmark::State& state)
     const bool holdShown = state.range (0) != 0;
 
     Processor processor;
-    processor.prepareToPlay (48000.0, 960);
+    constexpr double rate = 48000.0;
+    constexpr int samplesPerTick = (int) (rate * Editor::tickMilliseconds / 1000);
+    processor.prepareToPlay (rate, samplesPerTick);
     processor.setParameter (Processor::holdParameter, holdShown ? 1.0f : 0.0f);
     auto editor = openEditor<Editor> (processor);
     editor->stopTimer();
@@ -112,9 +114,9 @@ void editorTick (benchmark::State& state)
     juce::Image image (juce::Image::ARGB, 586, 205, true);
     paintAll (*editor, image);
 
-    // 20 ms of audio between ticks, swelling and fading so that the needles
-    // sweep the scale.
-    juce::AudioBuffer<float> buffer (2, 960);
+    // A tick's worth of audio between ticks, swelling and fading so that
+    // every needle sweeps the scale.
+    juce::AudioBuffer<float> buffer (2, samplesPerTick);
     juce::MidiBuffer midi;
     long sample = 0;
     int tick = 0;

@@ -51,6 +51,9 @@
 // - parameterChanged for the shared controls, without notification, on the
 //   message thread (host threads' changes wait in the processor for the next
 //   tick); setSignatureAndSize.
+// - For a full meter's back page: switchSetting (an on/off setting that
+//   changes only when the switch really differs from it); BackPage's value
+//   texts under the knobs (showTexts, setText) and the version.
 //
 // What both compact meters do alike (the refresher role, the reload on the
 // way back from the back page) belongs in one layer between MeterEditor and
@@ -102,6 +105,18 @@ protected:
             parameterChanged (i, processor.getEditorValue (i));
 
         processor.setSeenSettingsChangeCount (count);
+    }
+
+    // A back-page switch that sets a meter setting to 0 or 1. A command that
+    // finds the switch where the stored setting already is (two clicks
+    // handled after both have happened) changes nothing; a real change goes
+    // to the processor, which works out what depends on it under its
+    // callback lock, between two blocks.
+    void switchSetting (int index, const juce::Button& toggle)
+    {
+        const float on = toggle.getToggleState() ? 1.0f : 0.0f;
+        if (on != processor.getEditorValue (index))
+            processor.setMeterSetting (index, on);
     }
 
     Processor& processor;

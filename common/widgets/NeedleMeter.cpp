@@ -42,13 +42,16 @@ void NeedleMeter::repaintChanged()
     // Component::repaint clips each region to the bounds and skips an empty one.
     repaint (bandFor (level, previousLevel, face.needleBands));
 
-    if (holdVisible)
+    // A hold needle that has just been hidden is repainted once more, so
+    // that it does not stay on the screen.
+    if (holdVisible || holdWasVisible)
         repaint (bandFor (hold, previousHold, face.holdBands));
 
     repaint (face.ledArea);
 
     previousLevel = level;
     previousHold = hold;
+    holdWasVisible = holdVisible;
 }
 
 void NeedleMeter::buildNeedle (juce::Path& path, float value, float innerRadius, float outerRadius) const

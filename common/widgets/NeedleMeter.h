@@ -71,6 +71,7 @@ private:
     void drawLed (juce::Graphics&) const;
     static juce::Rectangle<int> bandFor (float now, float before, const Bands&) noexcept;
 
+    bool holdWasVisible = false; // at the last repaintChanged
     const Face face;
     const Geometry geometry;
     const FrameStrip ledImage; // 20 x 20 frames: dark, dim, bright

@@ -1,4 +1,5 @@
 #include "DravikProcessor.h"
+#include "DravikEditor.h"
 
 #include <array>
 #include <cmath>
@@ -69,6 +70,11 @@ ZypDravikAudioProcessor::ZypDravikAudioProcessor()
 ZypDravikAudioProcessor::~ZypDravikAudioProcessor()
 {
     saveAllSettingsToRegistry();
+}
+
+juce::AudioProcessorEditor* ZypDravikAudioProcessor::createEditor()
+{
+    return new ZypDravikAudioProcessorEditor (*this);
 }
 
 //==============================================================================

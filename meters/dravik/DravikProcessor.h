@@ -40,6 +40,9 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
     //==============================================================================
     // Meter settings (indices 6..13, process-wide).
     void setMeterSetting (int index, float value);

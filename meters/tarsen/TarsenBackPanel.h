@@ -26,19 +26,14 @@ public:
     explicit BackPanel (WindowSizeFlag& sizeFlag);
     ~BackPanel() override;
 
-    void paint (juce::Graphics&) override;
-
-    // The three setting texts the page writes under their knobs.
+    // The three setting texts the page writes under their knobs (BackPage's
+    // getText and setText).
     enum class Text
     {
         reference,
         integration,
         holdTime
     };
-
-    const juce::String& getText (Text) const noexcept;
-    // Stores the text and repaints its place.
-    void setText (Text, const juce::String&);
 
     // The looks, declared before the controls so that they outlive them. One
     // look serves both the integration and the hold-time knob.
@@ -51,10 +46,6 @@ public:
     SliderRefLedLook overReferenceLook;
     SliderOverLedLook overCountLook;
 
-private:
-    juce::String referenceText, integrationText, holdTimeText;
-
-public:
     // The controls, in the order they are added.
     juce::Slider backlightKnob;
     ZYPSlider integrationKnob, referenceKnob;
@@ -64,7 +55,6 @@ public:
     juce::Slider overReferenceKnob, overCountKnob;
 
 private:
-    juce::String& textFor (Text) noexcept;
     void sliderValueChanged (juce::Slider*) override;
     void buttonClicked (juce::Button*) override;
 

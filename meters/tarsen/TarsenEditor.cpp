@@ -106,14 +106,10 @@ void ZypTarsenAudioProcessorEditor::handleMeterCommand (int commandId)
             break;
 
         case command::oversampling:
-        {
             // The processor recalculates its rates itself when the switch
             // really changes, once per change.
-            const float on = back.overSamplingSwitch.getToggleState() ? 1.0f : 0.0f;
-            if (on != storedSetting (oversamplingSetting))
-                processor.setMeterSetting (oversamplingSetting, on);
+            switchSetting (oversamplingSetting, back.overSamplingSwitch);
             break;
-        }
 
         default:
             break;

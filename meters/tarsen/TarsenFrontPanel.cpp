@@ -4,28 +4,14 @@
 
 namespace zyp::tarsen
 {
-namespace
-{
-juce::Image decode (const char* data, int size)
-{
-    return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
-}
-
-// Both needle meters turn their needles around the same pivot.
-COldVuMeter2 makeNeedleMeter()
-{
-    const auto& n = layout::needle;
-    return COldVuMeter2 (n.pivotX, n.pivotY, n.needleInnerRadius, n.needleOuterRadius, n.holdInnerRadius, n.holdOuterRadius);
-}
-} // namespace
-
 FrontPanel::FrontPanel (const juce::String& signature, WindowSizeFlag& flag)
     : FrontPage (frontPageSpec, signature, flag),
-      lrBackground (decode (res::zypTARSEN_LR_png, res::zypTARSEN_LR_pngSize)),
-      msBackground (decode (res::zypTARSEN_MS_png, res::zypTARSEN_MS_pngSize)),
+      lrBackground (decodePicture (res::zypTARSEN_LR_png, res::zypTARSEN_LR_pngSize)),
+      msBackground (decodePicture (res::zypTARSEN_MS_png, res::zypTARSEN_MS_pngSize)),
       faceStrip (res::png01003_png, res::png01003_pngSize, zyp::layout::faceWidth, zyp::layout::faceHeight),
-      leftMeter (makeNeedleMeter()),
-      rightMeter (makeNeedleMeter())
+      // Both needle meters turn their needles around the same pivot.
+      leftMeter (needleMeterOf<COldVuMeter2> (layout::needle)),
+      rightMeter (needleMeterOf<COldVuMeter2> (layout::needle))
 {
     // Until the editor composes it, the page shows the LR picture without faces.
     background = lrBackground.createCopy();

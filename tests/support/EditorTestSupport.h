@@ -15,6 +15,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -93,6 +94,29 @@ protected:
     }
 
     static juce::MouseEvent clickAt (juce::Component& c, float x, float y) { return mouseAt (c, x, y); }
+
+    // After a control has been used and its command handled: the host
+    // parameter or meter setting at index holds the expected value. A host
+    // parameter's change reached the host once, as one gesture; a setting's
+    // did not reach it at all.
+    void expectReached (const HostEar& host, int index, float expected, const std::string& what)
+    {
+        auto& p = *this->processor;
+        EXPECT_EQ (p.getEditorValue (index), expected) << what;
+
+        if (index >= p.getNumParameters())
+        {
+            EXPECT_EQ (host.heard(), 0) << what;
+            return;
+        }
+
+        EXPECT_EQ (p.getParameter (index), expected) << what;
+        const auto heard = host.values.find (index);
+        ASSERT_TRUE (heard != host.values.end() && heard->second.size() == 1u) << what;
+        EXPECT_EQ (heard->second[0], expected) << what;
+        EXPECT_EQ (host.gesturesStarted.at (index), 1) << what;
+        EXPECT_EQ (host.gesturesEnded.at (index), 1) << what;
+    }
 
     // A press and release of the left button at a point of a control.
     static void press (juce::Component& c, float x, float y)

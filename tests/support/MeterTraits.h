@@ -156,7 +156,7 @@ struct MeterTraits<ZypDravikAudioProcessor> : PpmSharedSettings<&dravik::setting
 {
     using P = ZypDravikAudioProcessor;
     static constexpr const char* name = "ZYP DRAVIK";
-    static constexpr bool hasEditor = false;
+    static constexpr bool hasEditor = true;
     static constexpr const char* stateTag = "ZYPDRAVIKsettings";
     static constexpr const char* signature = "Master Track";
     static constexpr const char* otherText = "";

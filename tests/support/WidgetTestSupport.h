@@ -7,6 +7,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -149,12 +151,63 @@ inline ::testing::AssertionResult transparentOutside (const juce::Image& drawn, 
     return ::testing::AssertionSuccess();
 }
 
+// Whether a needle meter's LED square shows the frame of its sprite that
+// starts at sourceY (20 x 20 frames), or nothing at all for -1.
+inline ::testing::AssertionResult showsLedFrame (const juce::Image& drawn, juce::Rectangle<int> led, const juce::Image& sprite, int sourceY)
+{
+    if (sourceY < 0)
+        return sameRows (drawn, led, transparentImage (led.getWidth(), led.getHeight()), led.withZeroOrigin());
+
+    return sameRows (drawn, led, sprite, { 0, sourceY, led.getWidth(), led.getHeight() });
+}
+
 inline ::testing::AssertionResult sameImages (const juce::Image& a, const juce::Image& b)
 {
     if (a.getBounds() != b.getBounds())
         return ::testing::AssertionFailure() << "sizes differ";
 
     return sameRows (a, a.getBounds(), b, b.getBounds());
+}
+
+// Where the pixels of a needle drawn around a pivot lie (the pivot's centre
+// in the image's coordinates): within a ring of radii, the mean angle in
+// degrees (counter-clockwise from the x axis, y down) weighted by coverage,
+// and the outermost radius drawn with at least half coverage anywhere.
+struct NeedlePixels
+{
+    double degrees = 0.0;
+    double outerRadius = 0.0;
+    double coverage = 0.0;
+};
+
+inline bool anyColour (juce::Colour) { return true; }
+
+inline NeedlePixels needlePixels (const juce::Image& image, juce::Point<double> pivot, double innerRadius,
+                                  double outerRadius, bool (*wanted) (juce::Colour) = anyColour)
+{
+    double sum = 0.0, weight = 0.0, outer = 0.0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            if (c.getAlpha() == 0 || ! wanted (c))
+                continue;
+
+            const double dx = x + 0.5 - pivot.x, dy = pivot.y - (y + 0.5);
+            const double r = std::hypot (dx, dy);
+
+            if (c.getAlpha() >= 128)
+                outer = std::max (outer, r);
+
+            if (r < innerRadius || r > outerRadius)
+                continue;
+
+            sum += std::atan2 (dy, dx) * 180.0 / juce::MathConstants<double>::pi * c.getFloatAlpha();
+            weight += c.getFloatAlpha();
+        }
+
+    return { weight > 0.0 ? sum / weight : 0.0, outer, weight };
 }
 
 // Records the regions a component asks to repaint (in its own coordinates,

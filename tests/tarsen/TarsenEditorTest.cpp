@@ -121,19 +121,7 @@ TEST_F (TarsenEditorTest, ControlsSetHostParametersAndSettings)
         row.act (front(), back());
         deliverPostedMessages();
 
-        if (row.index < P::numHostParameters)
-        {
-            EXPECT_EQ (processor->getParameter (row.index), row.expected) << row.what;
-            ASSERT_EQ (host.values[row.index].size(), 1u) << row.what;
-            EXPECT_EQ (host.values[row.index][0], row.expected) << row.what;
-            EXPECT_EQ (host.gesturesStarted[row.index], 1) << row.what;
-            EXPECT_EQ (host.gesturesEnded[row.index], 1) << row.what;
-        }
-        else
-        {
-            EXPECT_EQ (setting (row.index), row.expected) << row.what;
-            EXPECT_EQ (host.heard(), 0) << row.what;
-        }
+        expectReached (host, row.index, row.expected, row.what);
     }
 
     // The settings that change the processor's model took effect on it.

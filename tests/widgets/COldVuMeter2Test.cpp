@@ -12,7 +12,6 @@ namespace
 {
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
-constexpr double pi = 3.14159265358979323846;
 constexpr float noLed = 2.0f;
 
 // The front pages' geometry: pivot below the component, needle radii 3 and
@@ -21,42 +20,10 @@ struct VuMeterFixture : ::testing::Test
 {
     VuMeterFixture() { meter.setBounds (0, 0, 250, 116); }
 
-    // Where the needle pixels of a ring around the pivot lie: the mean angle
-    // (degrees) weighted by coverage, and the outermost radius drawn with at
-    // least half coverage.
-    struct Needle
+    static NeedlePixels needleIn (const juce::Image& image, double innerRadius, double outerRadius,
+                                  bool (*wanted) (juce::Colour) = anyColour)
     {
-        double degrees = 0.0;
-        double outerRadius = 0.0;
-        double coverage = 0.0;
-    };
-
-    static Needle needleIn (const juce::Image& image, double innerRadius, double outerRadius,
-                            bool (*wanted) (juce::Colour) = [] (juce::Colour) { return true; })
-    {
-        double sum = 0.0, weight = 0.0, outer = 0.0;
-
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-            {
-                const auto c = image.getPixelAt (x, y);
-                if (c.getAlpha() == 0 || ! wanted (c))
-                    continue;
-
-                const double dx = x + 0.5 - 128.5, dy = 155.5 - (y + 0.5);
-                const double r = std::hypot (dx, dy);
-
-                if (c.getAlpha() >= 128)
-                    outer = std::max (outer, r);
-
-                if (r < innerRadius || r > outerRadius)
-                    continue;
-
-                sum += std::atan2 (dy, dx) * 180.0 / pi * c.getFloatAlpha();
-                weight += c.getFloatAlpha();
-            }
-
-        return { weight > 0.0 ? sum / weight : 0.0, outer, weight };
+        return needlePixels (image, { 128.5, 155.5 }, innerRadius, outerRadius, wanted);
     }
 
     static bool isRed (juce::Colour c) { return c.getRed() > 150 && c.getGreen() < 60; }
@@ -173,16 +140,7 @@ TEST_F (VuMeterFixture, LedShowsTheFrameOfItsState)
     {
         SCOPED_TRACE (row.state);
         meter.setValues (-0.05f, 0.0f, 0.0f, row.state);
-        const auto image = render (meter);
-
-        if (row.sourceY >= 0)
-        {
-            EXPECT_TRUE (sameRows (image, ledArea, led, { 0, row.sourceY, 20, 20 }));
-        }
-        else
-        {
-            EXPECT_TRUE (sameRows (image, ledArea, transparentImage (20, 20), { 0, 0, 20, 20 }));
-        }
+        EXPECT_TRUE (showsLedFrame (render (meter), ledArea, led, row.sourceY));
     }
 }
 

@@ -77,7 +77,12 @@ TEST_P (KelvoWindowTest, NeedleFollowsTheAudioAndTheMeterTurnsRound)
 
     // A click on the name plate shows the settings on the back; a click
     // anywhere on the back turns it round.
-    expectTurnsRound ({ 60, 155 }, { 250, 60 });
+    expectTurnsRoundAndBack ({ 60, 155 }, { 250, 60 });
+}
+
+TEST_P (KelvoWindowTest, EditorOpensAndClosesWhileTheAudioRuns)
+{
+    expectOpensAndClosesWhileTheAudioRuns();
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, KelvoWindowTest, ::testing::Values (Format::vst3, Format::lv2), formatName);

@@ -82,22 +82,12 @@ TEST_P (TarsenWindowTest, NeedlesFollowTheAudioAndTheMeterTurnsRound)
 
     // A click on the name plate shows the settings on the back; a click
     // between the knobs turns it back.
-    expectTurnsRound ({ 270, 155 }, { 330, 150 });
+    expectTurnsRoundAndBack ({ 270, 155 }, { 330, 150 });
 }
 
 TEST_P (TarsenWindowTest, EditorOpensAndClosesWhileTheAudioRuns)
 {
-    ASSERT_NE (plugin, nullptr);
-    AudioThread audio (*plugin);
-    audio.peak = 0.5f;
-
-    for (int opening = 0; opening < 4; ++opening)
-    {
-        openEditor();
-        EXPECT_TRUE (runMessageLoopUntil ([this] { return frontPage ("reopened").has_value(); }, patience)) << "opening " << opening;
-        closeEditor();
-        runMessageLoop (100);
-    }
+    expectOpensAndClosesWhileTheAudioRuns();
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, TarsenWindowTest, ::testing::Values (Format::vst3, Format::lv2), formatName);

@@ -151,8 +151,9 @@ double likeness (const juce::Image& page, const juce::Image& picture)
 }
 
 std::optional<double> needleAngle (const juce::Image& page, const juce::Image& face, const layout::Box& meter,
-                                   const layout::NeedleGeometry& needle, double around)
+                                   const layout::NeedleGeometry& needle, double around, Print needleOnFace)
 {
+    const double sign = needleOnFace == Print::darkOnLight ? 1.0 : -1.0;
     const auto c = pivotOf (meter, needle);
     double weightedAngle = 0.0, weight = 0.0;
 
@@ -164,11 +165,11 @@ std::optional<double> needleAngle (const juce::Image& page, const juce::Image& f
             if (r < 50.0 || r > 125.0 || std::abs (a - around) > 0.35)
                 continue;
 
-            const double darker = luminance (face.getPixelAt (x, y)) - luminance (page.getPixelAt (x, y));
-            if (darker > 40.0)
+            const double change = sign * (luminance (face.getPixelAt (x, y)) - luminance (page.getPixelAt (x, y)));
+            if (change > 40.0)
             {
-                weightedAngle += darker * a;
-                weight += darker;
+                weightedAngle += change * a;
+                weight += change;
             }
         }
 
@@ -177,15 +178,29 @@ std::optional<double> needleAngle (const juce::Image& page, const juce::Image& f
     return weightedAngle / weight;
 }
 
+namespace
+{
+// The angle of a mark printed near a nominal angle, from the ink between two
+// radii; threshold as readMark takes it.
+double markAngle (const juce::Image& page, needle::Point pivot, double nominal, double inner, double outer, Print print,
+                  float threshold, const char* mark)
+{
+    const auto reading = readMark (page, pivot.x, pivot.y, nominal, inner, outer, 2.0, print, threshold);
+    EXPECT_GT (reading.inkOnLine, 40.0) << "no " << mark << " mark on the face";
+    return nominal - reading.offset / (0.5 * (inner + outer)); // an offset across the line turns it the other way
+}
+} // namespace
+
 double zeroVuMarkAngle (const juce::Image& page, const layout::Box& meter, const layout::NeedleGeometry& needle)
 {
-    const auto c = pivotOf (meter, needle);
-    const double nominal = needle::vuAngle (1.0f);
-    const double probe = 0.5 * (art::vuScale::decibelProbeInner + art::vuScale::decibelProbeOuter);
-    const auto reading = readMark (page, c.x, c.y, nominal, art::vuScale::decibelProbeInner, art::vuScale::decibelProbeOuter, 2.0,
-                                   Print::darkOnLight, 255.0f);
-    EXPECT_GT (reading.inkOnLine, 40.0) << "no 0 VU mark on the face";
-    return nominal - reading.offset / probe; // an offset across the line turns it the other way
+    return markAngle (page, pivotOf (meter, needle), needle::vuAngle (1.0f), art::vuScale::decibelProbeInner,
+                      art::vuScale::decibelProbeOuter, Print::darkOnLight, 255.0f, "0 VU");
+}
+
+double ppmTestMarkAngle (const juce::Image& page, const layout::Box& meter, const layout::NeedleGeometry& needle)
+{
+    return markAngle (page, pivotOf (meter, needle), needle::ppmAngle (1.0f), art::ppmScale::probeInner,
+                      art::ppmScale::probeOuter, Print::lightOnDark, 0.0f, "TEST");
 }
 
 //==============================================================================
@@ -285,7 +300,7 @@ void MeterWindowTest::save (const juce::Image& image, const juce::String& name) 
     writePng (image, windowOutput().getChildFile (juce::String (window.name) + "-" + kind + "-" + name + ".png"));
 }
 
-void MeterWindowTest::expectTurnsRound (juce::Point<int> onFront, juce::Point<int> onBack)
+void MeterWindowTest::expectTurnsRoundAndBack (juce::Point<int> onFront, juce::Point<int> onBack)
 {
     xServer().click (pageOrigin + onFront);
     EXPECT_TRUE (runMessageLoopUntil ([this] { return likeness (pageShot(), window.back) > 0.8; }, patience)) << "the back page is not shown";
@@ -293,10 +308,25 @@ void MeterWindowTest::expectTurnsRound (juce::Point<int> onFront, juce::Point<in
     const auto shot = pageShot();
     save (shot, "back");
     EXPECT_GT (likeness (shot, window.back), 0.8);
-    EXPECT_LT (likeness (shot, window.front), 0.5);
+    EXPECT_GT (meanDifference (shot, {}, window.front, window.plate), 12.0) << "the front's name plate still shows";
 
     xServer().click (pageOrigin + onBack);
-    EXPECT_TRUE (runMessageLoopUntil ([this] { return frontPage ("front-again").has_value(); }, patience)) << "the front page does not return";
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return frontPage ("front-again").has_value(); }, patience)) << "the front page is not back";
+}
+
+void MeterWindowTest::expectOpensAndClosesWhileTheAudioRuns()
+{
+    ASSERT_NE (plugin, nullptr);
+    AudioThread audio (*plugin);
+    audio.peak = 0.5f;
+
+    for (int opening = 0; opening < 4; ++opening)
+    {
+        openEditor();
+        EXPECT_TRUE (runMessageLoopUntil ([this] { return frontPage ("reopened").has_value(); }, patience)) << "opening " << opening;
+        closeEditor();
+        runMessageLoop (100);
+    }
 }
 
 //==============================================================================

@@ -21,6 +21,7 @@
 
 #include "HostedTarsen.h"
 #include "PageGeometry.h"
+#include "PictureProbe.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -93,14 +94,19 @@ double meanDifference (const juce::Image& a, juce::Point<int> atA, const juce::I
 double likeness (const juce::Image& page, const juce::Image& picture);
 
 // Where a needle stands on the page: the angle (counter-clockwise from the x
-// axis) of the darkening that it adds to the face, looked for within 20
-// degrees of an expected angle, between the radii 50 and 125 around the
-// needle meter's pivot. Nothing when no needle is there.
+// axis) of what it changes on the face (a dark needle darkens a light face, a
+// light needle lightens a dark one), looked for within 20 degrees of an
+// expected angle, between the radii 50 and 125 around the needle meter's
+// pivot. Nothing when no needle is there.
 std::optional<double> needleAngle (const juce::Image& page, const juce::Image& face, const layout::Box& meter,
-                                   const layout::NeedleGeometry& needle, double around);
+                                   const layout::NeedleGeometry& needle, double around, Print needleOnFace = Print::darkOnLight);
 
 // The angle of the 0 VU mark printed on a VU face, read from its ink.
 double zeroVuMarkAngle (const juce::Image& page, const layout::Box& meter, const layout::NeedleGeometry& needle);
+
+// The angle of the TEST mark (the 4, the reference level) printed on a PPM
+// face, read from its ink.
+double ppmTestMarkAngle (const juce::Image& page, const layout::Box& meter, const layout::NeedleGeometry& needle);
 
 //==============================================================================
 // A meter's window as the tests find it.
@@ -149,10 +155,14 @@ protected:
     // Saves a picture as <meter>-<format>-<name>.png.
     void save (const juce::Image&, const juce::String& name) const;
 
-    // A click at a point of the front page (once frontPage has found it)
-    // shows the back page, whose snapshot is saved as "back"; a click at a
-    // point of the back page turns the meter round again.
-    void expectTurnsRound (juce::Point<int> onFront, juce::Point<int> onBack);
+    // Clicks the front page's point that turns the meter round and expects
+    // the back page (saved as "back"), then the back page's point that turns
+    // it back and expects the front page again.
+    void expectTurnsRoundAndBack (juce::Point<int> onFront, juce::Point<int> onBack);
+
+    // Opens and closes the editor a few times while the audio runs, and
+    // expects its front page every time.
+    void expectOpensAndClosesWhileTheAudioRuns();
 
     const MeterWindow window;
     std::unique_ptr<juce::AudioPluginFormat> format;

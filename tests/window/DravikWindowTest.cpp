@@ -1,0 +1,137 @@
+// Real windows on a private X server. The JUCE test host loads the built
+// Dravik VST3 and LV2, opens the editor in a window while an audio thread
+// plays into the plug-in, and reads the meter from snapshots of the screen:
+// the needles stand on the TEST mark for a sine at the reference level and
+// fall back to their rest in silence, an over lights both LEDs, which stay
+// lit until a click on a meter, and a click below the meters turns the meter
+// round. The Standalone Dravik starts and shows its window. The snapshots go
+// to $ZYP_TEST_OUTPUT/window.
+
+#include "WindowTestSupport.h"
+
+#include "NeedleLaw.h"
+#include "PictureProbe.h"
+#include "ZypResources.h"
+#include "dravik/DravikLayout.h"
+
+namespace
+{
+using namespace zyp;
+using namespace zyp::test;
+namespace dl = zyp::dravik::layout;
+
+constexpr double needleTip = 121.0; // the needle's outer radius
+constexpr float referencePeak = 0.25118864f; // -12 dBFS: the default reference level
+
+MeterWindow dravikWindow()
+{
+    return { "dravik",
+             ZYP_DRAVIK_VST3,
+             ZYP_DRAVIK_LV2,
+             ZYP_DRAVIK_LV2_URI,
+             dl::pageWidth,
+             decode (res::zypDRAVIK_LR_png, res::zypDRAVIK_LR_pngSize).convertedToFormat (juce::Image::RGB),
+             decode (res::ZYPdravikRear_png, res::ZYPdravikRear_pngSize).convertedToFormat (juce::Image::RGB),
+             { 222, 145, 104, 20 } };
+}
+
+class DravikWindowTest : public MeterWindowTest
+{
+public:
+    DravikWindowTest() : MeterWindowTest (dravikWindow()) {}
+
+protected:
+    // Each needle's tip, in pixels from where the needle law puts it.
+    void expectNeedlesAt (const juce::Image& page, const std::function<double (const layout::Box&, const layout::NeedleGeometry&)>& angleOf,
+                          const char* where)
+    {
+        for (const auto& [meter, needle] : { std::pair (dl::leftMeter, dl::leftNeedle), std::pair (dl::rightMeter, dl::rightNeedle) })
+        {
+            const double expected = angleOf (meter, needle);
+            const auto angle = needleAngle (page, window.front, meter, needle, expected, Print::lightOnDark);
+            ASSERT_TRUE (angle.has_value()) << "no needle " << where;
+            EXPECT_NEAR (needleTip * *angle, needleTip * expected, 2.0) << "the needle's tip " << where;
+        }
+    }
+
+    // Which frame of the LED sprite (0 dark, 1 held, 2 lit) each meter's LED
+    // square looks most like.
+    std::vector<int> ledFrames (const juce::Image& page) const
+    {
+        const auto sprite = decode (res::ppmLED_png, res::ppmLED_pngSize).convertedToFormat (juce::Image::RGB);
+        std::vector<int> frames;
+
+        for (const auto& meter : { dl::leftMeter, dl::rightMeter })
+        {
+            const juce::Point<int> led (meter.x + layout::ppmMeterLed.x, meter.y + layout::ppmMeterLed.y);
+            int best = -1;
+            double bestDifference = 1.0e9;
+            for (int frame = 0; frame < 3; ++frame)
+            {
+                const juce::Rectangle<int> source (0, frame * 20, 20, 20);
+                if (const double d = meanDifference (page, led - source.getPosition(), sprite, source); d < bestDifference)
+                {
+                    bestDifference = d;
+                    best = frame;
+                }
+            }
+            frames.push_back (best);
+        }
+
+        return frames;
+    }
+};
+} // namespace
+
+TEST_P (DravikWindowTest, NeedlesFollowTheAudioTheLedsShowOversAndTheMeterTurnsRound)
+{
+    ASSERT_NE (plugin, nullptr);
+    AudioThread audio (*plugin);
+    audio.peak = referencePeak;
+    openEditor();
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return frontPage ("front").has_value(); }, patience))
+        << "the front page is not on the screen";
+    runMessageLoop (1000); // the needles settle within a few milliseconds
+
+    const auto playing = frontPage ("front");
+    ASSERT_TRUE (playing.has_value());
+    expectNeedlesAt (*playing, [this] (const layout::Box& m, const layout::NeedleGeometry& n) { return ppmTestMarkAngle (window.front, m, n); },
+                     "from the TEST mark");
+    EXPECT_EQ (ledFrames (*playing), (std::vector<int> { 0, 0 })) << "no over at the reference level";
+
+    // Silence: both needles fall back to the lowest value within the return
+    // time (24 dB in 2 seconds).
+    audio.peak = 0.0f;
+    runMessageLoop (3000);
+    const auto silent = frontPage ("silent");
+    ASSERT_TRUE (silent.has_value());
+    expectNeedlesAt (*silent, [] (const layout::Box&, const layout::NeedleGeometry&) { return needle::ppmAngle (0.16f); }, "at rest");
+
+    // Half a decibel above full scale: both over LEDs light, and stay on,
+    // dimmed, once the audio is quiet again.
+    audio.peak = 1.06f;
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return ledFrames (pageShot()) == std::vector<int> { 2, 2 }; }, patience)) << "no over shown";
+    save (pageShot(), "over");
+    audio.peak = 0.0f;
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return ledFrames (pageShot()) == std::vector<int> { 1, 1 }; }, patience)) << "the overs are not held";
+
+    // A click on a meter puts both out.
+    xServer().click (pageOrigin + juce::Point<int> (dl::leftMeter.x + 60, dl::leftMeter.y + 60));
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return ledFrames (pageShot()) == std::vector<int> { 0, 0 }; }, patience)) << "the overs stay";
+
+    // A click on the name plate shows the settings on the back; a click
+    // between the knobs turns it back.
+    expectTurnsRoundAndBack ({ 270, 155 }, { 330, 150 });
+}
+
+TEST_P (DravikWindowTest, EditorOpensAndClosesWhileTheAudioRuns)
+{
+    expectOpensAndClosesWhileTheAudioRuns();
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, DravikWindowTest, ::testing::Values (Format::vst3, Format::lv2), formatName);
+
+TEST (DravikStandalone, StartsAndShowsItsWindow)
+{
+    expectStandaloneShowsItsWindow (ZYP_DRAVIK_STANDALONE, "ZYP DRAVIK", dravikWindow());
+}
