@@ -10,8 +10,9 @@
 
 #include "COldVuMeter2.h"
 #include "CompactMeterEditor.h"
-#include "EditorTestSupport.h"
+#include "CompactEditorTestSupport.h"
 #include "KelvoEditor.h"
+#include "LudraEditor.h"
 #include "LudraLayout.h"
 #include "SettingsStore.h"
 #include "ZypResources.h"
@@ -562,24 +563,22 @@ TEST_F (CompactMeterEditorTest, ShowsTheFullMetersSettingsAndReloadsThemOnLeavin
 // process.
 TEST_F (CompactMeterEditorTest, KelvoAndLudraWindowsHoldTheirRolesApart)
 {
-    ZypKelvoAudioProcessor kelvoProcessor;
-    auto kelvo = std::unique_ptr<ZypKelvoAudioProcessorEditor> (
-        dynamic_cast<ZypKelvoAudioProcessorEditor*> (kelvoProcessor.createEditorIfNeeded()));
-    kelvo->stopTimer();
-    LudraCompactEditor ludra (*processor);
+    auto kelvo = std::make_unique<OtherWindow<ZypKelvoAudioProcessor, ZypKelvoAudioProcessorEditor>>();
+    OtherWindow<ZypLudraAudioProcessor, ZypLudraAudioProcessorEditor> ludraWindow;
+    auto& ludra = *ludraWindow.editor;
 
-    EXPECT_TRUE (kelvo->isSettingsRefresher());
+    EXPECT_TRUE (kelvo->editor->isSettingsRefresher());
     EXPECT_TRUE (ludra.isSettingsRefresher());
 
     kelvo.reset();
-    ludra.tick (1);
+    ludraWindow.tick (1);
     EXPECT_TRUE (ludra.isSettingsRefresher());
 
     // The Ludra window reloads on its own 501st tick.
     const auto reference = text (ludra::referenceSetting);
     store ("dravikReference", "0.0");
-    ludra.tick (SettingsRefresher::ticksPerReload - 2);
+    ludraWindow.tick (SettingsRefresher::ticksPerReload - 2);
     EXPECT_EQ (text (ludra::referenceSetting), reference);
-    ludra.tick (1);
+    ludraWindow.tick (1);
     EXPECT_NE (text (ludra::referenceSetting), reference);
 }
