@@ -19,8 +19,6 @@
 
 #include <cmath>
 #include <functional>
-#include <future>
-#include <thread>
 
 using namespace zyp;
 using namespace zyp::test;
@@ -354,14 +352,7 @@ TYPED_TEST (MeterEditorShape, EveryTickFollowsTheSettingsAndOnlyATickWithTheLock
     this->editor->meterValues.clear();
     this->runSine (0.5, MeterTraits<typename TypeParam::Processor>::referencePeak);
 
-    std::promise<void> locked, release;
-    std::thread audio ([&]
-    {
-        const juce::ScopedLock lock (this->processor->getCallbackLock());
-        locked.set_value();
-        release.get_future().wait();
-    });
-    locked.get_future().wait();
+    auto block = std::make_unique<BlockInProgress> (*this->processor); // the audio thread amid a block
 
     // A setting changed through another full meter reaches this one anyway.
     if constexpr (std::is_same_v<TypeParam, DravikTable>)
@@ -379,8 +370,7 @@ TYPED_TEST (MeterEditorShape, EveryTickFollowsTheSettingsAndOnlyATickWithTheLock
         EXPECT_EQ (this->editor->meterValues.size(), 8u) << "settings 6 to 13";
     }
 
-    release.set_value();
-    audio.join();
+    block.reset();
 
     this->editor->timerCallback();
     EXPECT_EQ (this->editor->followUps, 3);
