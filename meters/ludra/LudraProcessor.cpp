@@ -1,4 +1,5 @@
 #include "LudraProcessor.h"
+#include "LudraEditor.h"
 
 #include <array>
 
@@ -38,6 +39,11 @@ ZypLudraAudioProcessor::ZypLudraAudioProcessor()
 }
 
 ZypLudraAudioProcessor::~ZypLudraAudioProcessor() = default;
+
+juce::AudioProcessorEditor* ZypLudraAudioProcessor::createEditor()
+{
+    return new ZypLudraAudioProcessorEditor (*this);
+}
 
 //==============================================================================
 void ZypLudraAudioProcessor::setMeterSetting (int index, float value)

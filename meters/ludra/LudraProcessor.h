@@ -35,6 +35,9 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
     //==============================================================================
     // Meter settings (indices 5..11, the full PPM meter's, process-wide).
     void setMeterSetting (int index, float value);

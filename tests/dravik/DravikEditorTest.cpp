@@ -11,10 +11,8 @@
 #include "ZypResources.h"
 
 #include <functional>
-#include <future>
 #include <limits>
 #include <optional>
-#include <thread>
 
 using namespace zyp::test;
 using namespace zyp::dravik;
@@ -486,14 +484,7 @@ TEST_F (DravikEditorTest, TickWithTheLockHeldElsewhereFreezesTheNeedlesButFollow
         dynamic_cast<ZypDravikAudioProcessorEditor*> (otherProcessor.createEditorIfNeeded()));
     other->stopTimer();
 
-    std::promise<void> locked, release;
-    std::thread audio ([&]
-    {
-        const juce::ScopedLock lock (processor->getCallbackLock());
-        locked.set_value();
-        release.get_future().wait();
-    });
-    locked.get_future().wait();
+    auto block = std::make_unique<BlockInProgress> (*processor); // the audio thread amid a block
 
     other->getBackPanel().returnKnob.setValue (4.0, notify);
     deliverPostedMessages();
@@ -505,8 +496,7 @@ TEST_F (DravikEditorTest, TickWithTheLockHeldElsewhereFreezesTheNeedlesButFollow
     EXPECT_EQ (back().returnKnob.getValue(), 4.0);
     EXPECT_EQ (back().getText (BackPanel::Text::returnTime), otherProcessor.getMeterSettingText (returnTimeSetting));
 
-    release.set_value();
-    audio.join();
+    block.reset();
 
     editor->timerCallback();
     EXPECT_LT (front().leftMeter.getLevel(), 0.5f) << "moving again";

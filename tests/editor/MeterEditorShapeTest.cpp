@@ -10,16 +10,15 @@
 
 #include "COldVuMeter2.h"
 #include "CompactMeterEditor.h"
-#include "EditorTestSupport.h"
+#include "CompactEditorTestSupport.h"
 #include "KelvoEditor.h"
+#include "LudraEditor.h"
 #include "LudraLayout.h"
 #include "SettingsStore.h"
 #include "ZypResources.h"
 
 #include <cmath>
 #include <functional>
-#include <future>
-#include <thread>
 
 using namespace zyp;
 using namespace zyp::test;
@@ -353,14 +352,7 @@ TYPED_TEST (MeterEditorShape, EveryTickFollowsTheSettingsAndOnlyATickWithTheLock
     this->editor->meterValues.clear();
     this->runSine (0.5, MeterTraits<typename TypeParam::Processor>::referencePeak);
 
-    std::promise<void> locked, release;
-    std::thread audio ([&]
-    {
-        const juce::ScopedLock lock (this->processor->getCallbackLock());
-        locked.set_value();
-        release.get_future().wait();
-    });
-    locked.get_future().wait();
+    auto block = std::make_unique<BlockInProgress> (*this->processor); // the audio thread amid a block
 
     // A setting changed through another full meter reaches this one anyway.
     if constexpr (std::is_same_v<TypeParam, DravikTable>)
@@ -378,8 +370,7 @@ TYPED_TEST (MeterEditorShape, EveryTickFollowsTheSettingsAndOnlyATickWithTheLock
         EXPECT_EQ (this->editor->meterValues.size(), 8u) << "settings 6 to 13";
     }
 
-    release.set_value();
-    audio.join();
+    block.reset();
 
     this->editor->timerCallback();
     EXPECT_EQ (this->editor->followUps, 3);
@@ -562,24 +553,22 @@ TEST_F (CompactMeterEditorTest, ShowsTheFullMetersSettingsAndReloadsThemOnLeavin
 // process.
 TEST_F (CompactMeterEditorTest, KelvoAndLudraWindowsHoldTheirRolesApart)
 {
-    ZypKelvoAudioProcessor kelvoProcessor;
-    auto kelvo = std::unique_ptr<ZypKelvoAudioProcessorEditor> (
-        dynamic_cast<ZypKelvoAudioProcessorEditor*> (kelvoProcessor.createEditorIfNeeded()));
-    kelvo->stopTimer();
-    LudraCompactEditor ludra (*processor);
+    auto kelvo = std::make_unique<OtherWindow<ZypKelvoAudioProcessor, ZypKelvoAudioProcessorEditor>>();
+    OtherWindow<ZypLudraAudioProcessor, ZypLudraAudioProcessorEditor> ludraWindow;
+    auto& ludra = *ludraWindow.editor;
 
-    EXPECT_TRUE (kelvo->isSettingsRefresher());
+    EXPECT_TRUE (kelvo->editor->isSettingsRefresher());
     EXPECT_TRUE (ludra.isSettingsRefresher());
 
     kelvo.reset();
-    ludra.tick (1);
+    ludraWindow.tick (1);
     EXPECT_TRUE (ludra.isSettingsRefresher());
 
     // The Ludra window reloads on its own 501st tick.
     const auto reference = text (ludra::referenceSetting);
     store ("dravikReference", "0.0");
-    ludra.tick (SettingsRefresher::ticksPerReload - 2);
+    ludraWindow.tick (SettingsRefresher::ticksPerReload - 2);
     EXPECT_EQ (text (ludra::referenceSetting), reference);
-    ludra.tick (1);
+    ludraWindow.tick (1);
     EXPECT_NE (text (ludra::referenceSetting), reference);
 }

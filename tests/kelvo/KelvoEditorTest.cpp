@@ -4,18 +4,14 @@
 // pages and their flips, the over LED with a display delay, and the window
 // opened and closed while the audio and automation run.
 
-#include "EditorTestSupport.h"
+#include "CompactEditorTestSupport.h"
 #include "KelvoEditor.h"
 
 #include "SettingsStore.h"
 #include "TestSupport.h"
 #include "ZypResources.h"
 
-#include <algorithm>
-#include <array>
 #include <functional>
-#include <future>
-#include <thread>
 
 using namespace zyp::test;
 using namespace zyp::kelvo;
@@ -34,51 +30,7 @@ void store (const char* name, const juce::String& text)
     ASSERT_TRUE (zyp::platform::SettingsStore::setValue (tarsen::settingsKey.getPath() + "\\" + name, text));
 }
 
-// Another Kelvo window, on a processor of its own.
-struct Window
-{
-    Window() : processor (std::make_unique<P>()), editor (dynamic_cast<Editor*> (processor->createEditorIfNeeded()))
-    {
-        editor->stopTimer(); // the test ticks
-    }
-
-    void tick (int times = 1)
-    {
-        for (int i = 0; i < times; ++i)
-            editor->timerCallback();
-        deliverPostedMessages();
-    }
-
-    std::unique_ptr<P> processor;
-    std::unique_ptr<Editor> editor; // goes before its processor
-};
-
-// The audio thread in the middle of a block: it holds the callback lock
-// until the object goes.
-class BlockInProgress
-{
-public:
-    explicit BlockInProgress (juce::AudioProcessor& p)
-        : thread ([this, &p]
-        {
-            const juce::ScopedLock lock (p.getCallbackLock());
-            locked.set_value();
-            release.get_future().wait();
-        })
-    {
-        locked.get_future().wait();
-    }
-
-    ~BlockInProgress()
-    {
-        release.set_value();
-        thread.join();
-    }
-
-private:
-    std::promise<void> locked, release;
-    std::thread thread;
-};
+using Window = OtherWindow<P, Editor>;
 
 // Where the face shows the backlight, clear of the needle at rest and of
 // the LED: its upper right, in face coordinates.
@@ -92,19 +44,8 @@ const juce::Rectangle<int> faceSample (140, 2, 100, 60);
 }
 } // namespace
 
-class KelvoEditorTest : public EditorTest<P, Editor>
+class KelvoEditorTest : public CompactEditorTest<P, Editor>
 {
-protected:
-    juce::String text (int setting) const { return processor->getMeterSettingText (setting); }
-
-    void tick (int times)
-    {
-        for (int i = 0; i < times; ++i)
-            editor->timerCallback();
-        deliverPostedMessages();
-    }
-
-    using EditorTest::tick;
 };
 
 TEST_F (KelvoEditorTest, OpensShowingWhatTheProcessorAndTheStoreHold)
@@ -163,34 +104,19 @@ TEST_F (KelvoEditorTest, OpensShowingWhatTheProcessorAndTheStoreHold)
 
 TEST_F (KelvoEditorTest, ControlsSetTheHostParameters)
 {
-    struct Row
-    {
-        const char* what;
-        std::function<void (FrontPanel&)> act;
-        int index;
-        float expected;
+    const ControlRow rows[] = {
+        { "hold On", 0.3f, [] (FrontPanel& f) { f.holdSwitch.setValue (2.0, notify); }, P::holdParameter, 1.0f },
+        { "hold Off", 0.3f, [] (FrontPanel& f) { f.holdSwitch.setValue (0.0, notify); }, P::holdParameter, 0.0f },
+        { "delay 999 ms", 0.3f, [] (FrontPanel& f) { f.latencyControl.setValue (999.0f, 1); }, P::latencyParameter, 0.999f },
+        { "delay past the spinner's end", 0.3f, [] (FrontPanel& f) { f.latencyControl.setValue (5000.0f, 1); }, P::latencyParameter, 0.999f },
+        { "trim +3.2 dB", 0.3f, [] (FrontPanel& f) { f.trimSlider.setValue (3.2, notify); }, P::trimParameter, 0.58f },
+        { "Active", 0.3f, [] (FrontPanel& f) { f.activeSwitch.setToggleState (true, notify); }, P::activeParameter, 1.0f },
+        { "trim typed 25", 0.3f, [] (FrontPanel& f) { f.trimLabel.setText ("25", notify); }, P::trimParameter, 1.0f },
+        { "trim typed -30", 0.3f, [] (FrontPanel& f) { f.trimLabel.setText ("-30", notify); }, P::trimParameter, 0.0f },
+        { "trim typed abc", 0.3f, [] (FrontPanel& f) { f.trimLabel.setText ("abc", notify); }, P::trimParameter, 0.5f },
     };
 
-    const Row rows[] = {
-        { "hold On", [] (FrontPanel& f) { f.holdSwitch.setValue (2.0, notify); }, P::holdParameter, 1.0f },
-        { "hold Off", [] (FrontPanel& f) { f.holdSwitch.setValue (0.0, notify); }, P::holdParameter, 0.0f },
-        { "delay 999 ms", [] (FrontPanel& f) { f.latencyControl.setValue (999.0f, 1); }, P::latencyParameter, 0.999f },
-        { "delay past the spinner's end", [] (FrontPanel& f) { f.latencyControl.setValue (5000.0f, 1); }, P::latencyParameter, 0.999f },
-        { "trim +3.2 dB", [] (FrontPanel& f) { f.trimSlider.setValue (3.2, notify); }, P::trimParameter, 0.58f },
-        { "Active", [] (FrontPanel& f) { f.activeSwitch.setToggleState (true, notify); }, P::activeParameter, 1.0f },
-        { "trim typed 25", [] (FrontPanel& f) { f.trimLabel.setText ("25", notify); }, P::trimParameter, 1.0f },
-        { "trim typed -30", [] (FrontPanel& f) { f.trimLabel.setText ("-30", notify); }, P::trimParameter, 0.0f },
-        { "trim typed abc", [] (FrontPanel& f) { f.trimLabel.setText ("abc", notify); }, P::trimParameter, 0.5f },
-    };
-
-    // Each row starts from a value that no row sets.
-    for (const auto& row : rows)
-    {
-        processor->setParameter (row.index, 0.3f);
-        row.act (front());
-        deliverPostedMessages();
-        EXPECT_EQ (processor->getParameter (row.index), row.expected) << row.what;
-    }
+    expectControlsReach (rows);
 
     // The track label is the processor's; the host is not told.
     HostEar host (*processor);
@@ -202,22 +128,7 @@ TEST_F (KelvoEditorTest, ControlsSetTheHostParameters)
 
 TEST_F (KelvoEditorTest, HostValuesMoveTheControlsWithoutNotifyingBack)
 {
-    HostEar host (*processor);
-    const auto holdSwitch = [] (FrontPanel& f) { return f.holdSwitch.getValue(); };
-    const auto spinner = [] (FrontPanel& f) { return (double) f.latencyControl.getValue(); };
-    const auto trimSlider = [] (FrontPanel& f) { return f.trimSlider.getValue(); };
-    const auto active = [] (FrontPanel& f) { return f.activeSwitch.getToggleState() && f.trimLook.active ? 1.0 : 0.0; };
-
-    // A value from a host thread reaches the window with the next tick, on
-    // the message thread.
-    const struct
-    {
-        int index;
-        float value;
-        bool fromHostThread;
-        std::function<double (FrontPanel&)> shown;
-        double expected;
-    } rows[] = {
+    const HostValueRow rows[] = {
         { P::holdParameter, 0.24f, false, holdSwitch, 0.0 },
         { P::holdParameter, 0.26f, false, holdSwitch, 1.0 },
         { P::holdParameter, 0.75f, true, holdSwitch, 2.0 },
@@ -230,26 +141,10 @@ TEST_F (KelvoEditorTest, HostValuesMoveTheControlsWithoutNotifyingBack)
         { P::activeParameter, 0.0f, false, active, 0.0 },
     };
 
-    for (const auto& row : rows)
-    {
-        if (row.fromHostThread)
-        {
-            const double before = row.shown (front());
-            onOtherThread ([&] { processor->getHostParameter (row.index)->setValue (row.value); });
-            EXPECT_EQ (row.shown (front()), before) << row.index << " = " << row.value << ": not on the host's thread";
-            tick();
-        }
-        else
-        {
-            processor->setParameter (row.index, row.value);
-        }
-
-        EXPECT_EQ (row.shown (front()), row.expected) << row.index << " = " << row.value;
-    }
+    expectHostValuesShown (rows);
 
     // With Active off the trim reads "-".
     EXPECT_EQ (front().trimLabel.getText(), "-");
-    EXPECT_EQ (host.heard(), 0);
 }
 
 TEST_F (KelvoEditorTest, ValuesKelvoDoesNotShowLeaveTheScreenAsItIs)
@@ -321,59 +216,7 @@ TEST_F (KelvoEditorTest, TheRefresherReloadsOnEvery501stTickBusyTicksIncluded)
 TEST_F (KelvoEditorTest, OneWindowAtATimeHoldsTheRefresherRoleInEveryOrderOfOpeningAndClosing)
 {
     editor.reset();
-
-    std::array<int, 3> opening { 0, 1, 2 };
-    do
-    {
-        std::array<int, 3> closing { 0, 1, 2 };
-        do
-        {
-            std::array<std::unique_ptr<Window>, 3> windows;
-            for (const int w : opening)
-                windows[(size_t) w] = std::make_unique<Window>();
-
-            const auto holders = [&windows]
-            {
-                std::vector<int> held;
-                for (int w = 0; w < 3; ++w)
-                    if (windows[(size_t) w] != nullptr && windows[(size_t) w]->editor->isSettingsRefresher())
-                        held.push_back (w);
-                return held;
-            };
-
-            // The window opened first takes the role; the others leave it there.
-            int holder = opening[0];
-            EXPECT_EQ (holders(), std::vector<int> { holder });
-
-            for (const int w : closing)
-            {
-                windows[(size_t) w].reset();
-
-                // The open windows tick in the order they were opened: when
-                // the refresher has gone, the first of them to tick takes over.
-                for (const int o : opening)
-                    if (windows[(size_t) o] != nullptr)
-                        windows[(size_t) o]->tick();
-
-                const auto firstOpen = std::find_if (opening.begin(), opening.end(), [&windows] (int o) { return windows[(size_t) o] != nullptr; });
-                if (firstOpen == opening.end())
-                {
-                    EXPECT_TRUE (holders().empty());
-                    continue;
-                }
-
-                if (w == holder)
-                    holder = *firstOpen;
-
-                EXPECT_EQ (holders(), std::vector<int> { holder })
-                    << "opened " << opening[0] << opening[1] << opening[2] << ", closed " << closing[0] << closing[1] << closing[2];
-            }
-
-            // Nothing holds on to the role once every window has gone.
-            Window next;
-            EXPECT_TRUE (next.editor->isSettingsRefresher());
-        } while (std::next_permutation (closing.begin(), closing.end()));
-    } while (std::next_permutation (opening.begin(), opening.end()));
+    expectOneRefresherInEveryOrderOfOpeningAndClosing<P, Editor>();
 }
 
 TEST_F (KelvoEditorTest, WhenTheRefresherCloses501TicksOfTheNextWindowReload)
@@ -517,32 +360,7 @@ TEST_F (KelvoEditorTest, SizeButtonAndRestoredSize)
 
 TEST_F (KelvoEditorTest, TheBackWritesEachSettingInItsCellOnly)
 {
-    auto& b = back();
-    const auto blank = [] (int) { return juce::String(); };
-    const auto wide = [] (int) { return juce::String ("Precise Precise Precise Precise"); };
-
-    b.showTexts (blank);
-    const auto empty = render (b);
-    b.showTexts (wide);
-    const auto written = render (b);
-
-    juce::RectangleList<int> cells;
-    for (const auto& cell : backPageSpec.cells)
-    {
-        const auto box = zyp::boundsOf (cell.box);
-        cells.add (box);
-        EXPECT_FALSE (sameRows (written, box, empty, box)) << "nothing written at " << box.toString();
-    }
-
-    // A text too wide for its cell is squeezed, then cut: no ink outside.
-    for (int y = 0; y < written.getHeight(); ++y)
-        for (int x = 0; x < written.getWidth(); ++x)
-        {
-            if (! cells.containsPoint ({ x, y }))
-            {
-                ASSERT_EQ (written.getPixelAt (x, y), empty.getPixelAt (x, y)) << x << ", " << y;
-            }
-        }
+    expectEachTextStaysInItsCell (back(), backPageSpec);
 }
 
 TEST_F (KelvoEditorTest, TheOverOfADelayedDisplayIsTakenFromTheRing)

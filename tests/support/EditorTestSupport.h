@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,6 +54,33 @@ struct HostEar : juce::AudioProcessorParameter::Listener
     std::map<int, int> gesturesStarted, gesturesEnded;
 };
 
+// The audio thread in the middle of a block: it holds the processor's
+// callback lock until the object goes.
+class BlockInProgress
+{
+public:
+    explicit BlockInProgress (juce::AudioProcessor& p)
+        : thread ([this, &p]
+        {
+            const juce::ScopedLock lock (p.getCallbackLock());
+            locked.set_value();
+            release.get_future().wait();
+        })
+    {
+        locked.get_future().wait();
+    }
+
+    ~BlockInProgress()
+    {
+        release.set_value();
+        thread.join();
+    }
+
+private:
+    std::promise<void> locked, release;
+    std::thread thread;
+};
+
 template <typename Processor, typename Editor>
 class EditorTest : public MeterTest<Processor>
 {
@@ -76,10 +104,11 @@ protected:
         editor->stopTimer();
     }
 
-    // One display tick, then everything the controls posted.
-    void tick()
+    // Display ticks, then everything the controls posted.
+    void tick (int times = 1)
     {
-        editor->timerCallback();
+        for (int i = 0; i < times; ++i)
+            editor->timerCallback();
         deliverPostedMessages();
     }
 

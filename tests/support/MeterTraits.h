@@ -263,7 +263,7 @@ struct MeterTraits<ZypLudraAudioProcessor> : PpmSharedSettings<&ludra::settings>
 {
     using P = ZypLudraAudioProcessor;
     static constexpr const char* name = "ZYP LUDRA";
-    static constexpr bool hasEditor = false;
+    static constexpr bool hasEditor = true;
     static constexpr const char* stateTag = "ZYPLUDRAsettings";
     static constexpr const char* signature = "M Track";
     static constexpr const char* otherText = "";

@@ -9,7 +9,6 @@
 #include "TestSupport.h"
 
 #include <functional>
-#include <future>
 #include <thread>
 
 using namespace zyp::test;
@@ -320,14 +319,7 @@ TEST_F (TarsenEditorTest, TickWithTheCallbackLockHeldElsewhereOnlyFollowsTheSett
     ZypTarsenAudioProcessor other;
     other.setMeterSetting (referenceSetting, 0.5f);
 
-    std::promise<void> locked, release;
-    std::thread audio ([&]
-    {
-        const juce::ScopedLock lock (processor->getCallbackLock());
-        locked.set_value();
-        release.get_future().wait();
-    });
-    locked.get_future().wait();
+    auto block = std::make_unique<BlockInProgress> (*processor); // the audio thread amid a block
 
     editor->timerCallback();
     EXPECT_EQ (front().leftMeter.getLevel(), 0.0f);
@@ -335,8 +327,7 @@ TEST_F (TarsenEditorTest, TickWithTheCallbackLockHeldElsewhereOnlyFollowsTheSett
     EXPECT_EQ (back().getText (BackPanel::Text::reference), "-12.0dBFS");
     EXPECT_EQ (back().referenceKnob.getValue(), 12.0);
 
-    release.set_value();
-    audio.join();
+    block.reset();
 
     editor->timerCallback();
     EXPECT_GT (front().leftMeter.getLevel(), 0.5f);
