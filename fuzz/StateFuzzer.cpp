@@ -14,6 +14,7 @@
 #include "LudraProcessor.h"
 #include "StateReader.h"
 #include "TarsenProcessor.h"
+#include "Utf8Text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -98,7 +99,7 @@ public:
             ZYP_FUZZ_CHECK (v >= 0.0f && v <= 1.0f);
 
         const auto signature = after.signature.toRawUTF8();
-        ZYP_FUZZ_CHECK (zyp::state::isValidUtf8 ({ signature, after.signature.getNumBytesAsUTF8() }));
+        ZYP_FUZZ_CHECK (zyp::text::isValidUtf8 ({ signature, after.signature.getNumBytesAsUTF8() }));
 
         juce::MemoryBlock saved, savedAgain;
         meter.getStateInformation (saved);

@@ -1,5 +1,7 @@
 #include "MeterProcessorParts.h"
 
+#include "Utf8Text.h"
+
 #include <cmath>
 #include <limits>
 
@@ -51,7 +53,7 @@ int stateSizeFromText (std::string_view text, int current) noexcept
 
 juce::String stateTextFrom (const std::string& utf8)
 {
-    jassert (state::isValidUtf8 (utf8));
+    jassert (text::isValidUtf8 (utf8));
     return juce::String (juce::CharPointer_UTF8 (utf8.data()), juce::CharPointer_UTF8 (utf8.data() + utf8.size()));
 }
 } // namespace zyp

@@ -1,5 +1,7 @@
 #include "StateReader.h"
 
+#include "Utf8Text.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -34,8 +36,6 @@ namespace
             return c - 'A' + 10;
         return -1;
     }
-
-    bool isScalarValue (std::uint32_t c) noexcept { return c <= 0x10ffff && (c < 0xd800 || c > 0xdfff); }
 
     void appendUtf8 (std::string& out, std::uint32_t c)
     {
@@ -264,7 +264,7 @@ namespace
                 value = std::min<std::uint32_t> (value * (hex ? 16u : 10u) + (std::uint32_t) d, noCodePoint);
             }
 
-            if (digits == 0 || ! take (';') || value == 0 || ! isScalarValue (value))
+            if (digits == 0 || ! take (';') || value == 0 || ! text::isScalarValue (value))
                 return noCodePoint;
 
             return value;
@@ -306,7 +306,7 @@ std::string_view binaryBlockText (const void* data, int sizeInBytes) noexcept
 
 std::optional<Element> parseElement (std::string_view xml)
 {
-    if (! isValidUtf8 (xml))
+    if (! text::isValidUtf8 (xml))
         return std::nullopt;
 
     return Parser (xml).element();
@@ -321,47 +321,4 @@ std::optional<Element> readBinaryBlock (const void* data, int sizeInBytes)
     return parseElement (text);
 }
 
-bool isValidUtf8 (std::string_view bytes) noexcept
-{
-    for (std::size_t i = 0; i < bytes.size();)
-    {
-        const auto lead = (unsigned char) bytes[i];
-
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        std::size_t extra;
-        std::uint32_t c, smallest;
-
-        if ((lead & 0xe0) == 0xc0)
-            extra = 1, c = lead & 0x1fu, smallest = 0x80;
-        else if ((lead & 0xf0) == 0xe0)
-            extra = 2, c = lead & 0x0fu, smallest = 0x800;
-        else if ((lead & 0xf8) == 0xf0)
-            extra = 3, c = lead & 0x07u, smallest = 0x10000;
-        else
-            return false;
-
-        if (bytes.size() - i <= extra)
-            return false;
-
-        for (std::size_t k = 1; k <= extra; ++k)
-        {
-            const auto b = (unsigned char) bytes[i + k];
-            if ((b & 0xc0) != 0x80)
-                return false;
-            c = (c << 6) | (b & 0x3fu);
-        }
-
-        if (c < smallest || ! isScalarValue (c))
-            return false;
-
-        i += extra + 1;
-    }
-
-    return true;
-}
 } // namespace zyp::state

@@ -55,8 +55,4 @@ std::optional<Element> parseElement (std::string_view xml);
 
 // Both steps.
 std::optional<Element> readBinaryBlock (const void* data, int sizeInBytes);
-
-// True for well-formed UTF-8: no stray or missing continuation bytes, no
-// overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8 (std::string_view bytes) noexcept;
 } // namespace zyp::state

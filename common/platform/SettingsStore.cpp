@@ -1,5 +1,7 @@
 #include "SettingsStore.h"
 
+#include "Utf8Text.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -212,8 +214,7 @@ namespace
             const auto* const lineStart = start;
             start = lineEnd + 1;
 
-            if (std::memchr (lineStart, 0, length) != nullptr
-                || ! juce::CharPointer_UTF8::isValidString (lineStart, (int) length))
+            if (std::memchr (lineStart, 0, length) != nullptr || ! text::isValidUtf8 ({ lineStart, length }))
                 continue;
 
             const auto line = juce::String::fromUTF8 (lineStart, (int) length);

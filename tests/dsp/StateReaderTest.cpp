@@ -1,5 +1,6 @@
 #include "StateReader.h"
 #include "TestSupport.h"
+#include "Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -210,7 +211,7 @@ TEST (StateReader, Utf8IsCheckedBeforeAnythingElse)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ (isValidUtf8 (c.bytes), c.valid) << testing::PrintToString (c.bytes);
+        EXPECT_EQ (zyp::text::isValidUtf8 (c.bytes), c.valid) << testing::PrintToString (c.bytes);
 
         // Anywhere in a state: in a value, in the tag's place, at the end.
         if (! c.valid)

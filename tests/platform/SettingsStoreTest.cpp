@@ -183,12 +183,18 @@ TEST_F (SettingsStoreTest, DamagedLinesCostOnlyTheirOwnValue)
 {
     // A NUL byte and bytes that are not UTF-8 damage only the lines they
     // are in; the lines around them are read, whatever their line ends.
-    const char damaged[] = "vuHold=0.6\r\nvuType=\0\x01garbage\nvuOver=\xff\xfe\rvuReference=0.3\n";
+    // Among them overlong forms, surrogates and code points beyond U+10FFFF,
+    // which JUCE's own check of UTF-8 lets through.
+    const char damaged[] = "vuHold=0.6\r\nvuType=\0\x01garbage\nvuOver=\xff\xfe\rvuReference=0.3\n"
+                           "vuBacklit=Zyerk\xe0\x92\x9atyerk\nvuIntegration=\xc0\xaf\nvuOverSampling=\xed\xa0\x80\n"
+                           "vuOverRef=\xf4\x90\x80\x80\nvuHoldTime=0.25\n";
     writeKeyFile (damaged, sizeof (damaged) - 1);
-    EXPECT_EQ (SettingsStore::getValue (valuePath ("vuHold"), "d"), "0.6");
-    EXPECT_EQ (SettingsStore::getValue (valuePath ("vuType"), "d"), "d");
-    EXPECT_EQ (SettingsStore::getValue (valuePath ("vuOver"), "d"), "d");
-    EXPECT_EQ (SettingsStore::getValue (valuePath ("vuReference"), "d"), "0.3");
+    const std::pair<const char*, const char*> read[] = {
+        { "vuHold", "0.6" }, { "vuType", "d" }, { "vuOver", "d" }, { "vuReference", "0.3" }, { "vuBacklit", "d" },
+        { "vuIntegration", "d" }, { "vuOverSampling", "d" }, { "vuOverRef", "d" }, { "vuHoldTime", "0.25" },
+    };
+    for (const auto& [name, expected] : read)
+        EXPECT_EQ (SettingsStore::getValue (valuePath (name), "d"), expected) << name;
 
     // The next write keeps the readable values and drops the damaged lines.
     ASSERT_TRUE (SettingsStore::setValue (valuePath ("vuOver"), "0.5"));
@@ -198,10 +204,6 @@ TEST_F (SettingsStoreTest, DamagedLinesCostOnlyTheirOwnValue)
     EXPECT_EQ (keyFile().loadFileAsString().indexOf ("garbage"), -1);
 }
 
-// Whatever is at the key file's place, a read returns at once and says what
-// it found. Only a regular file of sane size is read; anything else there
-// is not taken for "no values", and no write replaces it (a write of one
-// value over a file that could not be read would lose all the others).
 TEST_F (SettingsStoreTest, AFileOfManyNamesReadsInOnePass)
 {
     // Up to the size limit of distinct names: the first ones are kept (far
@@ -224,6 +226,10 @@ TEST_F (SettingsStoreTest, AFileOfManyNamesReadsInOnePass)
     });
 }
 
+// Whatever is at the key file's place, a read returns at once and says what
+// it found. Only a regular file of sane size is read; anything else there
+// is not taken for "no values", and no write replaces it (a write of one
+// value over a file that could not be read would lose all the others).
 TEST_F (SettingsStoreTest, WhatIsAtTheKeysPlaceDecidesTheReadAndTheWrite)
 {
     const auto elsewhere = folder.getChildFile ("elsewhere");
