@@ -355,15 +355,32 @@ namespace
         return false;
     }
 
+    // An absolute path from outside the store (the environment, a link's
+    // target) as a file; none when it is not absolute or its bytes are not
+    // UTF-8, which no juce::File can name (and which JUCE would copy past
+    // the end of the string it makes).
+    juce::File absolutePath (const char* bytes)
+    {
+        if (bytes == nullptr || bytes[0] != '/' || ! text::isValidUtf8 (bytes))
+            return {};
+
+        return juce::File (juce::String::fromUTF8 (bytes));
+    }
+
     // The file that a write replaces: the key file, or the file that it
-    // links to, so that a link (dotfiles kept elsewhere) stays a link.
+    // links to, so that a link (dotfiles kept elsewhere) stays a link. None
+    // for a link to a name that is not UTF-8: that file cannot be written,
+    // and replacing the link would break the user's arrangement.
     juce::File writeTarget (const juce::File& keyFile)
     {
         if (! keyFile.isSymbolicLink())
             return keyFile;
 
         std::unique_ptr<char, decltype (&std::free)> resolved (::realpath (keyFile.getFullPathName().toRawUTF8(), nullptr), &std::free);
-        return resolved != nullptr ? juce::File (juce::String::fromUTF8 (resolved.get())) : keyFile;
+        if (resolved == nullptr)
+            return keyFile; // a link to nothing: the write puts a file in its place
+
+        return absolutePath (resolved.get());
     }
 
     // Reads the key under its lock, sets the changes and writes it whole. A
@@ -379,6 +396,8 @@ namespace
             return false;
 
         const auto target = writeTarget (keyFile);
+        if (target == juce::File())
+            return false;
 
         ReadResult result;
         auto values = readKeyFile (target, result);
@@ -394,11 +413,11 @@ namespace
 
 juce::File SettingsStore::getConfigFolder()
 {
-    if (const char* xdg = std::getenv ("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/')
-        return juce::File (juce::String::fromUTF8 (xdg));
+    if (const auto xdg = absolutePath (std::getenv ("XDG_CONFIG_HOME")); xdg != juce::File())
+        return xdg;
 
-    if (const char* home = std::getenv ("HOME"); home != nullptr && home[0] == '/')
-        return juce::File (juce::String::fromUTF8 (home)).getChildFile (".config");
+    if (const auto home = absolutePath (std::getenv ("HOME")); home != juce::File())
+        return home.getChildFile (".config");
 
     return {};
 }

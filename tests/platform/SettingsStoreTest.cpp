@@ -346,6 +346,25 @@ TEST_F (SettingsStoreTest, ALinkedKeyFileIsWrittenThroughTheLink)
     EXPECT_EQ (values["vuHold"], "0.6");
     EXPECT_EQ (values["vuOver"], "0.5");
     EXPECT_TRUE (dotfile.loadFileAsString().contains ("vuOver=0.5"));
+
+    // A link to a name that is not UTF-8 is read, but a write cannot name
+    // the file at its end: it fails, and the link and that file stay.
+    const char strangeName[] = "dotfiles/Zyerk\xe0\x92\x9a.conf";
+    const auto strange = folder.getFullPathName().toStdString() + "/" + strangeName;
+    const int fd = ::open (strange.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE (fd, 0);
+    ASSERT_EQ (::write (fd, "vuHold=0.7\n", 11), 11);
+    ::close (fd);
+    keyFile().deleteFile();
+    ASSERT_EQ (::symlink (strange.c_str(), keyFile().getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_EQ (SettingsStore::getValues (key)["vuHold"], "0.7");
+    EXPECT_FALSE (SettingsStore::setValue (valuePath ("vuOver"), "0.25"));
+    EXPECT_TRUE (keyFile().isSymbolicLink());
+    const auto after = SettingsStore::getValues (key);
+    EXPECT_EQ (after["vuHold"], "0.7");
+    EXPECT_EQ (after["vuOver"], "");
+    ::unlink (strange.c_str());
 }
 
 TEST_F (SettingsStoreTest, FailedWriteKeepsTheOldValue)
@@ -433,6 +452,14 @@ TEST_F (SettingsStoreTest, ConfigFolderFollowsXdgThenHome)
     EXPECT_EQ (SettingsStore::getConfigFolder(), folder.getChildFile (".config"));
     ::unsetenv ("XDG_CONFIG_HOME");
     EXPECT_EQ (SettingsStore::getConfigFolder(), folder.getChildFile (".config"));
+
+    // A path whose bytes are not UTF-8 names no folder: the next one counts,
+    // and without one there is no folder (the defaults, and no writes).
+    ::setenv ("XDG_CONFIG_HOME", "/tmp/Zyerk\xe0\x92\x9a", 1);
+    EXPECT_EQ (SettingsStore::getConfigFolder(), folder.getChildFile (".config"));
+    ::setenv ("HOME", "/home/\xc0\xaf", 1);
+    EXPECT_EQ (SettingsStore::getConfigFolder(), juce::File());
+    EXPECT_FALSE (SettingsStore::setValue (valuePath ("vuOver"), "0.5"));
     ::setenv ("HOME", home.toRawUTF8(), 1);
 }
 
