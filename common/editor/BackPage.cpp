@@ -12,7 +12,7 @@ BackPage::BackPage (int pageWidth, const char* pictureData, int pictureSize, int
     : sizeFlag (flag),
       pictureWidth (pageWidth),
       returnCommandId (returnCommand),
-      picture (juce::ImageFileFormat::loadFrom (pictureData, static_cast<size_t> (pictureSize)))
+      picture (decodePicture (pictureData, pictureSize))
 {
     setOpaque (true);
     setSize (pictureWidth, pageHeightFor (sizeFlag.get()));
@@ -49,17 +49,19 @@ void BackPage::paint (juce::Graphics& g)
     paintPagePicture (g, picture, pictureWidth, sizeFlag.get());
 
     if (versionPlace)
-        writeText (g, versionText, *versionPlace);
+        writeText (g, versionText, { *versionPlace, *versionPlace });
 
     for (size_t i = 0; i < texts.size(); ++i)
-        writeText (g, texts[i], textPlaces[i].box);
+        writeText (g, texts[i], textPlaces[i]);
 }
 
-void BackPage::writeText (juce::Graphics& g, const juce::String& text, const layout::Box& box)
+void BackPage::writeText (juce::Graphics& g, const juce::String& text, const TextPlace& place)
 {
+    // A light grey, opaque: (204, 203, 203).
     g.setColour (juce::Colour (178, 177, 177).withBrightness (0.8f));
-    g.setFont (10.0f);
-    g.drawFittedText (text, box.x, box.y, box.w, box.h, juce::Justification::centredBottom, 1, 0.7f);
+    g.setFont (place.fontHeight);
+    const auto& b = place.box;
+    g.drawFittedText (text, b.x, b.y, b.w, b.h, place.justification, 1, 0.7f);
 }
 
 void BackPage::mouseDown (const juce::MouseEvent&)

@@ -25,10 +25,6 @@ public:
     // The version every back page writes: "v.2.1.0".
     static const juce::String versionText;
 
-    // Writes a text as every back page writes its version and its settings'
-    // values: light grey, 10 pixels high, on one line centred at the bottom
-    // of its box, squeezed to 70 % of its width at the most.
-    static void writeText (juce::Graphics&, const juce::String&, const layout::Box&);
 
     // The value texts under the knobs, by their slot (a meter names the
     // slots with an enum of its own). An empty text until the editor sets it.
@@ -50,12 +46,16 @@ protected:
     // the page.
     BackPage (int pageWidth, const char* pictureData, int pictureSize, int returnCommand, WindowSizeFlag& sizeFlag);
 
-    // Where a value text is written (centred at the bottom of its box), and
-    // what is repainted when it changes: its box together with the strip
-    // under its knob that a longer text may reach.
+    // Where a value text is written, and what is repainted when it changes:
+    // its box together with the strip under its knob that a longer text may
+    // reach. A text is written as the version is, light grey on one line,
+    // squeezed to 70 % of its width at the most (then cut), unless its place
+    // says otherwise: 10 pixels high, centred at the bottom of its box.
     struct TextPlace
     {
         layout::Box box, strip;
+        float fontHeight = 10.0f;
+        juce::Justification justification = juce::Justification::centredBottom;
     };
 
     // From here on paint writes the version in its box and the value texts
@@ -65,6 +65,8 @@ protected:
     WindowSizeFlag& sizeFlag;
 
 private:
+    static void writeText (juce::Graphics&, const juce::String&, const TextPlace&);
+
     const juce::String& textAt (size_t slot) const noexcept;
     void setTextAt (size_t slot, const juce::String&);
 

@@ -7,6 +7,13 @@ CompactBackPage::CompactBackPage (const CompactBackPageSpec& specToUse, const ch
     : BackPage (layout::compactFront::pageWidth, pictureData, pictureSize, returnCommand, flag),
       spec (specToUse)
 {
+    // Each setting's text, 8 pixels high, centred in its cell; a change
+    // repaints the cell.
+    std::vector<TextPlace> places;
+    for (const auto& cell : spec.cells)
+        places.push_back ({ cell.box, cell.box, textFontHeight, juce::Justification::centred });
+
+    BackPage::showTexts (spec.versionBox, std::move (places));
 }
 
 CompactBackPage::~CompactBackPage() = default;
@@ -15,39 +22,8 @@ juce::String CompactBackPage::getTextOfSetting (int setting) const
 {
     for (int k = 0; k < numTexts; ++k)
         if (settingOf (k) == setting)
-            return texts[(size_t) k];
+            return getText (k);
 
     return {};
-}
-
-void CompactBackPage::setText (int cell, const juce::String& text)
-{
-    auto& stored = texts[(size_t) cell];
-    if (stored == text)
-        return;
-
-    stored = text;
-    repaint (boundsOf (spec.cells[(size_t) cell].box));
-}
-
-void CompactBackPage::paint (juce::Graphics& g)
-{
-    BackPage::paint (g);
-
-    // A light grey, opaque: (204, 203, 203).
-    g.setColour (juce::Colour (178, 177, 177).withBrightness (0.8f));
-
-    // A text too wide for its cell is squeezed to 0.7 of its width, then cut.
-    const auto write = [&g] (const juce::String& text, const layout::Box& box, juce::Justification where)
-    {
-        g.drawFittedText (text, box.x, box.y, box.w, box.h, where, 1, 0.7f);
-    };
-
-    g.setFont (versionFontHeight);
-    write (versionText, spec.versionBox, juce::Justification::centredBottom);
-
-    g.setFont (textFontHeight);
-    for (int k = 0; k < numTexts; ++k)
-        write (texts[(size_t) k], spec.cells[(size_t) k].box, juce::Justification::centred);
 }
 } // namespace zyp

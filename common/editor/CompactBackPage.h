@@ -32,19 +32,19 @@ struct CompactBackPageSpec
     std::array<Cell, numTexts> cells;
 };
 
+// The settings' texts are BackPage's value texts, one slot for each cell
+// (getText (cell)), written 8 pixels high in their cells; the version as
+// every back page writes it.
 class CompactBackPage : public BackPage
 {
 public:
     ~CompactBackPage() override;
-
-    void paint (juce::Graphics&) override;
 
     static constexpr int numTexts = CompactBackPageSpec::numTexts;
 
     // The setting whose text goes into cell k (0..numTexts - 1).
     int settingOf (int cell) const noexcept { return spec.cells[(size_t) cell].setting; }
 
-    const juce::String& getText (int cell) const noexcept { return texts[(size_t) cell]; }
     // The text shown for a setting; empty for one the page does not show.
     juce::String getTextOfSetting (int setting) const;
 
@@ -57,8 +57,7 @@ public:
             setText (k, textOf (settingOf (k)));
     }
 
-    // The heights of the version's and the settings' fonts.
-    static constexpr float versionFontHeight = 10.0f;
+    // The height of the settings' font.
     static constexpr float textFontHeight = 8.0f;
 
 protected:
@@ -67,10 +66,7 @@ protected:
                      WindowSizeFlag& sizeFlag);
 
 private:
-    void setText (int cell, const juce::String&);
-
     const CompactBackPageSpec& spec;
-    std::array<juce::String, numTexts> texts; // empty until the editor fills them
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CompactBackPage)
 };

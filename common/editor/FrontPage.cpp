@@ -93,7 +93,7 @@ FrontPage::FrontPage (const FrontPageSpec& specToUse, const juce::String& signat
     manualFile = platform::getManualFile();
 
     signatureBox.setFont (signatureFont());
-    signatureBox.setImage (juce::ImageFileFormat::loadFrom (res::marker_png, static_cast<size_t> (res::marker_pngSize)));
+    signatureBox.setImage (decodePicture (res::marker_png, res::marker_pngSize));
     signatureBox.setText (signature);
 }
 

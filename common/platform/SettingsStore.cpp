@@ -227,11 +227,12 @@ namespace
                 continue;
 
             const auto text = unescape (line.substring (eq + 1));
-            if (const auto known = indexOfName.find (name.toLowerCase()); known != indexOfName.end())
+            auto folded = name.toLowerCase();
+            if (const auto known = indexOfName.find (folded); known != indexOfName.end())
                 texts.set (known->second, text);
             else if (names.size() < maxValueNames)
             {
-                indexOfName.emplace (name.toLowerCase(), names.size());
+                indexOfName.emplace (std::move (folded), names.size());
                 names.add (name);
                 texts.add (text);
             }

@@ -16,7 +16,7 @@ FrontPanel::FrontPanel (const juce::String& signature, WindowSizeFlag& flag)
              needle.holdOuterRadius)
 {
     // The page's own copy: the faces drawn into it show in this window only.
-    background = juce::ImageFileFormat::loadFrom (res::tarsenmono2_png, static_cast<size_t> (res::tarsenmono2_pngSize));
+    background = decodePicture (res::tarsenmono2_png, res::tarsenmono2_pngSize);
 
     addNeedleMeter (meter, layout::meter);
 }

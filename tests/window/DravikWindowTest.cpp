@@ -88,12 +88,7 @@ TEST_P (DravikWindowTest, NeedlesFollowTheAudioTheLedsShowOversAndTheMeterTurnsR
     ASSERT_NE (plugin, nullptr);
     AudioThread audio (*plugin);
     audio.peak = referencePeak;
-    openEditor();
-    ASSERT_TRUE (runMessageLoopUntil ([this] { return frontPage ("front").has_value(); }, patience))
-        << "the front page is not on the screen";
-    runMessageLoop (1000); // the needles settle within a few milliseconds
-
-    const auto playing = frontPage ("front");
+    const auto playing = openEditorAndSettle ("front");
     ASSERT_TRUE (playing.has_value());
     expectNeedlesAt (*playing, [this] (const layout::Box& m, const layout::NeedleGeometry& n) { return ppmTestMarkAngle (window.front, m, n); },
                      "from the TEST mark");
