@@ -11,6 +11,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # At most four build jobs: the machines are shared.
 jobs="${ZYP_JOBS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}"
+# ccache sees paths relative to the checkout, so a clone elsewhere (or at
+# any depth) is served from the builds of another.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 bash "$root/scripts/install-deps.sh"
 
