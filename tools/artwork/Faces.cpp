@@ -6,7 +6,9 @@
 #include "NeedleLaw.h"
 #include "Paint.h"
 
+#include "dravik/DravikLayout.h"
 #include "kelvo/KelvoLayout.h"
+#include "ludra/LudraLayout.h"
 #include "tarsen/TarsenLayout.h"
 
 namespace zyp::art
@@ -53,6 +55,42 @@ namespace
 {
 constexpr int faceW = zyp::layout::faceWidth;
 constexpr int faceH = zyp::layout::faceHeight;
+
+// Whether two needle meters lie at the same place on their faces.
+constexpr bool sameFacePlace (const zyp::layout::Box& meterA, const zyp::layout::Box& faceA, const zyp::layout::Box& meterB,
+                              const zyp::layout::Box& faceB)
+{
+    return meterA.x - faceA.x == meterB.x - faceB.x && meterA.y - faceA.y == meterB.y - faceB.y;
+}
+
+// Whether two needle meters turn their needles about the same pivot.
+constexpr bool samePivot (const zyp::layout::NeedleGeometry& a, const zyp::layout::NeedleGeometry& b)
+{
+    return a.pivotX == b.pivotX && a.pivotY == b.pivotY;
+}
+
+namespace tl = zyp::tarsen::layout;
+namespace kl = zyp::kelvo::layout;
+namespace dl = zyp::dravik::layout;
+namespace ll = zyp::ludra::layout;
+
+// One face strip serves both VU meters, and one LED sprite every PPM face:
+// the meters of each kind stand alike on their faces. The full PPM meter's
+// right needle turns a pixel further right, which moves its marks but not
+// the LED.
+static_assert (samePivot (tl::needle, kl::needle) && sameFacePlace (tl::leftMeter, tl::leftFace, kl::meter, kl::face)
+                   && sameFacePlace (tl::rightMeter, tl::rightFace, tl::leftMeter, tl::leftFace),
+               "every VU face must sit alike under its needle");
+static_assert (samePivot (ll::needle, dl::leftNeedle) && sameFacePlace (ll::meter, ll::face, dl::leftMeter, dl::leftFace)
+                   && sameFacePlace (dl::rightMeter, dl::rightFace, dl::leftMeter, dl::leftFace),
+               "every PPM face must hold its LED at the same place");
+
+// The dial the shared pictures of a kind are drawn for.
+Dial sharedDial (bool ppm)
+{
+    return ppm ? dialFor (ll::needle, ll::meter, true, { ll::face.x, ll::face.y })
+               : dialFor (tl::needle, tl::leftMeter, false, { tl::leftFace.x, tl::leftFace.y });
+}
 
 // Backlight colours from warm amber (frame 0) to cold white (frame 4).
 juce::Colour backlightColour (int frame)
@@ -241,16 +279,7 @@ juce::Image vuFace (int backlightFrame, const Dial& dial)
 
 juce::Image vuFaceStrip()
 {
-    // One face strip serves both VU meters: it is drawn for the needle as the
-    // full VU meter's page places it, and the compact page places it alike.
-    namespace tl = zyp::tarsen::layout;
-    namespace kl = zyp::kelvo::layout;
-    static_assert (tl::needle.pivotX == kl::needle.pivotX && tl::needle.pivotY == kl::needle.pivotY
-                       && tl::leftMeter.x - tl::leftFace.x == kl::meter.x - kl::face.x
-                       && tl::leftMeter.y - tl::leftFace.y == kl::meter.y - kl::face.y
-                       && tl::rightMeter.x - tl::rightFace.x == tl::leftMeter.x - tl::leftFace.x,
-                   "every VU face must sit alike under its needle");
-    const auto dial = dialFor (tl::needle, tl::leftMeter, false, { tl::leftFace.x, tl::leftFace.y });
+    const auto dial = sharedDial (false);
 
     juce::Image strip (juce::Image::ARGB, faceW, faceH * backlightSteps, true);
     juce::Graphics g (strip);
@@ -263,9 +292,10 @@ juce::Image vuFaceStrip()
 
 namespace
 {
+constexpr int ppmLedFrames = 3; // dark, held, lit
+
 void paintPpmBackground (juce::Image& face)
 {
-    // Flat enough that the LED sprite's own patch of it joins without a seam.
     paintedFinish (face, face.getBounds(), palette::ppmFace, 2.0f, 0.0f, 5100);
     juce::Graphics g (face);
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::white.withAlpha (0.0f), 40.0f,
@@ -273,20 +303,34 @@ void paintPpmBackground (juce::Image& face)
     g.fillRect (0, 40, faceW, faceH - 40);
 }
 
-void paintPpmLedOn (juce::Graphics& g, juce::Rectangle<float> led, int frame)
+void paintPpmLed (juce::Graphics& g, juce::Rectangle<float> led, int frame)
 {
+    const auto lens = led.reduced (3.5f);
+    const juce::Colour lensColours[ppmLedFrames] = { juce::Colour (0xff3a0d0b), juce::Colour (0xff9c1a12), juce::Colour (0xffff3a22) };
+
+    if (frame == ppmLedFrames - 1)
+    {
+        // The lit lens glows on the face around the bezel, fading to nothing
+        // before the edge of the LED's square.
+        const auto c = led.getCentre();
+        const float reach = led.getWidth() * 0.5f - 0.5f;
+        juce::ColourGradient glow (juce::Colour (0xffff4a2a).withAlpha (0.6f), c.x, c.y,
+                                   juce::Colour (0xffff4a2a).withAlpha (0.0f), c.x + reach, c.y, true);
+        glow.addColour (0.8, juce::Colour (0xffff4a2a).withAlpha (0.32f));
+        g.setGradientFill (glow);
+        g.fillEllipse (led.withSizeKeepingCentre (2.0f * reach, 2.0f * reach));
+    }
+
     // Bezel ring, then the lens: dark, dim or lit.
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xffb8b8b6), led.getX(), led.getY(),
                                              juce::Colour (0xff3c3c3c), led.getRight(), led.getBottom(), false));
     g.fillEllipse (led.reduced (1.5f));
-    const auto lens = led.reduced (3.5f);
 
-    const juce::Colour lensColours[3] = { juce::Colour (0xff3a0d0b), juce::Colour (0xff9c1a12), juce::Colour (0xffff3a22) };
     g.setGradientFill (juce::ColourGradient (lensColours[frame].brighter (0.35f), lens.getCentreX() - 2.0f, lens.getCentreY() - 2.0f,
                                              lensColours[frame].darker (0.4f), lens.getRight(), lens.getBottom(), true));
     g.fillEllipse (lens);
 
-    if (frame == 2)
+    if (frame == ppmLedFrames - 1)
     {
         g.setColour (juce::Colour (0xffffc8a0).withAlpha (0.8f));
         g.fillEllipse (lens.reduced (3.5f));
@@ -335,7 +379,18 @@ void paintPpmScale (juce::Graphics& g, const Dial& dial)
 }
 } // namespace
 
-juce::Image ppmFace (const Dial& dial)
+namespace
+{
+// Where the over LED lies on a PPM face.
+juce::Rectangle<float> ppmLedBounds (const Dial& dial)
+{
+    const auto& box = zyp::layout::ppmMeterLed;
+    return juce::Rectangle<float> (static_cast<float> (box.w), static_cast<float> (box.h))
+        .withPosition (dial.meterOrigin.x + static_cast<float> (box.x), dial.meterOrigin.y + static_cast<float> (box.y));
+}
+
+// The PPM face with everything printed on it but the LED itself.
+juce::Image ppmFaceWithoutLed (const Dial& dial)
 {
     juce::Image face (juce::Image::ARGB, faceW, faceH, true);
     paintPpmBackground (face);
@@ -346,10 +401,7 @@ juce::Image ppmFace (const Dial& dial)
     const auto c = dial.pivot();
     drawInkCentred (g, Fonts::make (fonts().sansBold, 6.0f, 0.3f), "PPM", { c.x, c.y - 52.0f }, palette::ppmInk.withAlpha (0.55f));
 
-    const auto led = juce::Rectangle<float> (20.0f, 20.0f)
-                         .withPosition (dial.meterOrigin.x + static_cast<float> (zyp::layout::ppmMeterLed.x),
-                                        dial.meterOrigin.y + static_cast<float> (zyp::layout::ppmMeterLed.y));
-    paintPpmLedOn (g, led, 0);
+    const auto led = ppmLedBounds (dial);
     drawInkCentred (g, Fonts::make (fonts().sansBold, 3.9f, 0.12f), "OVER", { led.getX() - 9.5f, led.getCentreY() },
                     palette::ppmInk.withAlpha (0.8f));
 
@@ -358,22 +410,39 @@ juce::Image ppmFace (const Dial& dial)
     paintWindowShadow (g, 1.0f);
     return face;
 }
+} // namespace
+
+juce::Image ppmFace (const Dial& dial)
+{
+    auto face = ppmFaceWithoutLed (dial);
+    juce::Graphics g (face);
+    paintPpmLed (g, ppmLedBounds (dial), 0);
+    return face;
+}
 
 juce::Image ppmLed()
 {
-    // The LED sprite carries its own patch of the PPM face, so the opaque
-    // square joins the face without a seam.
-    juce::Image face (juce::Image::ARGB, faceW, faceH, true);
-    paintPpmBackground (face);
-    const auto& box = zyp::layout::ppmMeterLed;
+    // Every frame is the LED painted on the very face it is drawn over, cut
+    // out at the LED's place, so each joins the face without a seam.
+    const auto dial = sharedDial (true);
+    const auto ground = ppmFaceWithoutLed (dial);
+    const auto led = ppmLedBounds (dial).toNearestInt();
 
-    juce::Image strip (juce::Image::ARGB, box.w, box.h * 3, true);
+    juce::Image strip (juce::Image::ARGB, led.getWidth(), led.getHeight() * ppmLedFrames, true);
     juce::Graphics g (strip);
 
-    for (int frame = 0; frame < 3; ++frame)
+    for (int frame = 0; frame < ppmLedFrames; ++frame)
     {
-        g.drawImage (face, 0, frame * box.h, box.w, box.h, box.x, box.y, box.w, box.h);
-        paintPpmLedOn (g, juce::Rectangle<float> (0.0f, static_cast<float> (frame * box.h), 20.0f, 20.0f), frame);
+        auto face = ground.createCopy();
+        {
+            juce::Graphics onFace (face);
+            paintPpmLed (onFace, led.toFloat(), frame);
+        }
+
+        // An image is drawn with the context's opacity: copy the face's
+        // pixels as they are.
+        g.setOpacity (1.0f);
+        g.drawImage (face, 0, frame * led.getHeight(), led.getWidth(), led.getHeight(), led.getX(), led.getY(), led.getWidth(), led.getHeight());
     }
 
     return strip;
