@@ -4,15 +4,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
+#include <vector>
 
 namespace zyp::platform
 {
@@ -87,25 +91,41 @@ namespace
         return { keyFileFor (parts, parts.size() - 1), parts[parts.size() - 1] };
     }
 
-    juce::String escape (const juce::String& text)
+    // A value's text as a line holds it: a backslash, a line feed and a
+    // carriage return escaped.
+    void appendEscaped (std::string& line, const juce::String& text)
     {
-        return text.replace ("\\", "\\\\").replace ("\n", "\\n").replace ("\r", "\\r");
+        for (auto* p = text.toRawUTF8(); *p != 0; ++p)
+        {
+            switch (*p)
+            {
+                case '\\': line += "\\\\"; break;
+                case '\n':  line += "\\n"; break;
+                case '\r':  line += "\\r"; break;
+                default:    line += *p; break;
+            }
+        }
     }
 
-    juce::String unescape (const juce::String& text)
+    // A value's text from the bytes of its line (UTF-8): "\n" and "\r" stand
+    // for a line feed and a carriage return, a backslash before any other
+    // character for that character, and a backslash at the end for itself.
+    // Every escape is ASCII, so the bytes of any other character are taken
+    // as they are.
+    juce::String unescape (const char* start, const char* end, std::string& buffer)
     {
-        juce::String result;
-        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        buffer.clear();
+        for (auto* p = start; p < end; ++p)
         {
-            auto c = p.getAndAdvance();
-            if (c == '\\' && ! p.isEmpty())
+            auto c = *p;
+            if (c == '\\' && p + 1 < end)
             {
-                const auto next = p.getAndAdvance();
-                c = next == 'n' ? (juce::juce_wchar) '\n' : next == 'r' ? (juce::juce_wchar) '\r' : next;
+                c = *++p;
+                c = c == 'n' ? '\n' : c == 'r' ? '\r' : c;
             }
-            result += juce::String::charToString (c);
+            buffer += c;
         }
-        return result;
+        return juce::String::fromUTF8 (buffer.data(), (int) buffer.size());
     }
 
     using ReadResult = SettingsStore::ReadResult;
@@ -191,22 +211,157 @@ namespace
         }
     }
 
+    // How juce::String takes a character in this process's locale: as white
+    // space or not, in lower and in upper case. The C library is asked once
+    // per read for each ASCII character, and for any other each time.
+    class CharacterCases
+    {
+    public:
+        CharacterCases() noexcept
+        {
+            for (juce::juce_wchar c = 0; c < 128; ++c)
+            {
+                space[c] = juce::CharacterFunctions::isWhitespace (c);
+                lower[c] = juce::CharacterFunctions::toLowerCase (c);
+                upper[c] = juce::CharacterFunctions::toUpperCase (c);
+            }
+        }
+
+        bool isWhitespace (juce::juce_wchar c) const noexcept
+        {
+            return isAscii (c) ? space[c] : juce::CharacterFunctions::isWhitespace (c);
+        }
+
+        juce::juce_wchar toLowerCase (juce::juce_wchar c) const noexcept
+        {
+            return isAscii (c) ? lower[c] : juce::CharacterFunctions::toLowerCase (c);
+        }
+
+        juce::juce_wchar toUpperCase (juce::juce_wchar c) const noexcept
+        {
+            return isAscii (c) ? upper[c] : juce::CharacterFunctions::toUpperCase (c);
+        }
+
+    private:
+        static bool isAscii (juce::juce_wchar c) noexcept { return c >= 0 && c < 128; }
+
+        bool space[128];
+        juce::juce_wchar lower[128], upper[128];
+    };
+
+    // Text in a key file's bytes (UTF-8, checked).
+    struct Bytes
+    {
+        const char* start;
+        const char* end;
+
+        bool isEmpty() const noexcept { return start == end; }
+        juce::String toString() const { return juce::String::fromUTF8 (start, (int) (end - start)); }
+    };
+
+    // Text without the white space around it, as juce::String trims it.
+    Bytes trimmed (Bytes text, const CharacterCases& cases)
+    {
+        juce::CharPointer_UTF8 first (text.start);
+        while (first.getAddress() < text.end && cases.isWhitespace (*first))
+            ++first;
+
+        if (first.getAddress() == text.end)
+            return { text.end, text.end };
+
+        juce::CharPointer_UTF8 last (text.end);
+        while (cases.isWhitespace (*--last))
+        {
+        }
+
+        return { first.getAddress(), (++last).getAddress() };
+    }
+
+    // Text with each character changed as change() changes it, in UTF-8,
+    // as juce::String changes case.
+    template <typename Change>
+    void changeEach (Bytes text, std::string& changed, Change&& change)
+    {
+        changed.resize ((size_t) (text.end - text.start) * 4); // any character in at most four bytes
+        juce::CharPointer_UTF8 out (changed.data());
+        for (juce::CharPointer_UTF8 p (text.start); p.getAddress() < text.end;)
+            out.write (change (p.getAndAdvance()));
+        changed.resize ((size_t) (out.getAddress() - changed.data()));
+    }
+
+    // Where each name is among those found, by its bytes. The names are
+    // ordered by a hash of their bytes first: most comparisons are of two
+    // numbers, and names of one hash still take no more comparisons of their
+    // bytes than the tree is deep. Each name found also sets a bit that its
+    // hash picks out of many: most names never found are told by their bit
+    // alone, without a look into the tree.
+    class NameIndex
+    {
+    public:
+        const size_t* find (std::string_view name) const
+        {
+            const auto hash = std::hash<std::string_view>() (name);
+            if ((seen[bitOf (hash) / 64] & (std::uint64_t { 1 } << (bitOf (hash) % 64))) == 0)
+                return nullptr;
+
+            const auto found = indices.find (std::make_pair (hash, name));
+            return found != indices.end() ? &found->second : nullptr;
+        }
+
+        void add (std::string_view name, size_t index)
+        {
+            const auto hash = std::hash<std::string_view>() (name);
+            seen[bitOf (hash) / 64] |= std::uint64_t { 1 } << (bitOf (hash) % 64);
+            indices.emplace (std::make_pair (hash, std::string (name)), index);
+        }
+
+    private:
+        static constexpr size_t bits = 1 << 16;
+        static size_t bitOf (size_t hash) noexcept { return (hash ^ (hash >> 32)) % bits; }
+
+        struct Order
+        {
+            using is_transparent = void;
+
+            template <typename A, typename B>
+            bool operator() (const A& a, const B& b) const noexcept
+            {
+                return a.first != b.first ? a.first < b.first : std::string_view (a.second) < std::string_view (b.second);
+            }
+        };
+
+        std::map<std::pair<size_t, std::string>, size_t, Order> indices;
+        std::vector<std::uint64_t> seen = std::vector<std::uint64_t> (bits / 64);
+    };
+
     // Each line of a key file is taken on its own: a line holding a NUL byte
     // or bytes that are not UTF-8 is skipped like a line that is not
     // "name=text", so one damaged line costs only its own value.
+    //
+    // The read costs time in proportion to the file's size, whatever the
+    // file holds: the lines are read on their bytes, and only the names
+    // kept and their last texts become strings, at the end; the names are
+    // looked up in trees (juce::String's hash, for one, lets a file pick
+    // thousands of names of one hash); and the values go into their array
+    // without its own look-up, which would compare every name with every
+    // earlier one.
     juce::StringPairArray parse (const std::string& data)
     {
-        // The names (compared without case) and their last texts, in the
-        // order the names first appear. A name is looked up by hash: a file
-        // of many lines reads in one pass (StringPairArray's own look-up
-        // would search all names for every line).
-        std::unordered_map<juce::String, int> indexOfName;
-        juce::StringArray names, texts;
+        struct Value
+        {
+            Bytes name, escapedText;
+        };
 
-        const auto* const bytes = data.data();
-        const auto* const end = bytes + data.size();
+        const CharacterCases cases;
+        std::string folded;
 
-        for (const char* start = bytes; start < end;)
+        // The names (compared in lower case) with the text of their last
+        // line, in the order the names first appear.
+        std::vector<Value> found;
+        NameIndex indexOfName;
+
+        const auto* const end = data.data() + data.size();
+        for (const char* start = data.data(); start < end;)
         {
             // Lines end at "\n", "\r\n" or a lone "\r".
             const auto* const lineEnd = std::find_if (start, end, [] (char c) { return c == '\n' || c == '\r'; });
@@ -217,30 +372,56 @@ namespace
             if (std::memchr (lineStart, 0, length) != nullptr || ! text::isValidUtf8 ({ lineStart, length }))
                 continue;
 
-            const auto line = juce::String::fromUTF8 (lineStart, (int) length);
-            const auto eq = line.indexOfChar ('=');
-            if (eq <= 0 || line.trimStart().startsWithChar ('#'))
+            // The name comes before the first "="; a line without one, or
+            // whose name is empty or starts with "#" (a comment), has none.
+            const auto* const eq = static_cast<const char*> (std::memchr (lineStart, '=', length));
+            if (eq == nullptr)
                 continue;
 
-            const auto name = line.substring (0, eq).trim();
-            if (! isSafeValueName (name))
+            const auto name = trimmed ({ lineStart, eq }, cases);
+            if (name.isEmpty() || *name.start == '#')
                 continue;
 
-            const auto text = unescape (line.substring (eq + 1));
-            auto folded = name.toLowerCase();
-            if (const auto known = indexOfName.find (folded); known != indexOfName.end())
-                texts.set (known->second, text);
-            else if (names.size() < maxValueNames)
+            changeEach (name, folded, [&cases] (juce::juce_wchar c) { return cases.toLowerCase (c); });
+            if (const auto* const known = indexOfName.find (folded))
+                found[*known].escapedText = { eq + 1, lineEnd };
+            else if (found.size() < (size_t) maxValueNames)
             {
-                indexOfName.emplace (std::move (folded), names.size());
-                names.add (name);
-                texts.add (text);
+                indexOfName.add (folded, found.size());
+                found.push_back ({ name, { eq + 1, lineEnd } });
             }
         }
 
+        // The array compares its names as their upper case: two names of
+        // different lower case may still be one name to it. The first one
+        // stays, with the text of the last, as its own set() would keep
+        // them (searching every earlier name each time).
+        std::vector<Value> kept;
+        NameIndex indexOfKey;
+        for (const auto& value : found)
+        {
+            changeEach (value.name, folded, [&cases] (juce::juce_wchar c) { return cases.toUpperCase (c); });
+            if (const auto* const known = indexOfKey.find (folded))
+                kept[*known].escapedText = value.escapedText;
+            else
+            {
+                indexOfKey.add (folded, kept.size());
+                kept.push_back (value);
+            }
+        }
+
+        // The names are distinct as the array compares them: they go straight
+        // into its own members, which getAllKeys() and getAllValues() hand
+        // out (its set() would compare each name with every earlier one).
         juce::StringPairArray values (true);
-        for (int i = 0; i < names.size(); ++i)
-            values.set (names[i], texts[i]);
+        auto& names = const_cast<juce::StringArray&> (values.getAllKeys());
+        auto& texts = const_cast<juce::StringArray&> (values.getAllValues());
+        std::string buffer;
+        for (const auto& value : kept)
+        {
+            names.add (value.name.toString());
+            texts.add (unescape (value.escapedText.start, value.escapedText.end, buffer));
+        }
 
         return values;
     }
@@ -255,11 +436,18 @@ namespace
         return result == ReadResult::read ? parse (bytes) : juce::StringPairArray (true);
     }
 
-    juce::String serialise (const juce::StringPairArray& values)
+    std::string serialise (const juce::StringPairArray& values)
     {
-        juce::String text ("# Zypwerk meter settings: one value per line, name=text\n");
+        std::string text ("# Zypwerk meter settings: one value per line, name=text\n");
+        const auto& keys = values.getAllKeys();
+        const auto& keyTexts = values.getAllValues();
         for (int i = 0; i < values.size(); ++i)
-            text << values.getAllKeys()[i] << '=' << escape (values.getAllValues()[i]) << '\n';
+        {
+            text += keys[i].toStdString();
+            text += '=';
+            appendEscaped (text, keyTexts[i]);
+            text += '\n';
+        }
         return text;
     }
 
@@ -321,7 +509,7 @@ namespace
         bool locked = false;
     };
 
-    bool replaceFile (const juce::File& target, const juce::String& text)
+    bool replaceFile (const juce::File& target, const std::string& text)
     {
         const auto templatePath = target.getSiblingFile ("." + target.getFileName() + ".XXXXXX").getFullPathName();
         juce::HeapBlock<char> name (templatePath.getNumBytesAsUTF8() + 1, true);
@@ -331,7 +519,7 @@ namespace
         if (fd < 0)
             return false;
 
-        const bool ok = writeAll (fd, text.toRawUTF8(), text.getNumBytesAsUTF8())
+        const bool ok = writeAll (fd, text.data(), text.size())
                         && ::fchmod (fd, 0600) == 0
                         && ::fsync (fd) == 0;
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <string>
@@ -88,6 +90,41 @@ private:
     __user_cap_data_struct saved[2] {};
     bool changed = false;
 };
+
+// While it lives, the process works in the given folder; then it works
+// where it worked before (kept by descriptor, so that any path will do).
+class InFolder
+{
+public:
+    explicit InFolder (const juce::File& folder)
+        : previous (::open (".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        EXPECT_GE (previous, 0);
+        EXPECT_EQ (::chdir (folder.getFullPathName().toRawUTF8()), 0) << folder.getFullPathName();
+    }
+
+    ~InFolder()
+    {
+        if (previous >= 0)
+        {
+            EXPECT_EQ (::fchdir (previous), 0);
+            ::close (previous);
+        }
+    }
+
+    InFolder (const InFolder&) = delete;
+    InFolder& operator= (const InFolder&) = delete;
+
+private:
+    const int previous;
+};
+
+// What kind of entry stands at a path (a link is not followed), 0 for none.
+mode_t kindAt (const juce::File& f)
+{
+    struct stat info {};
+    return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+}
 
 // What is at a path: the entry itself (a link is not followed) and what it
 // leads to, each by kind, inode and size, and a link's target. Replacing
@@ -226,6 +263,85 @@ TEST_F (SettingsStoreTest, AFileOfManyNamesReadsInOnePass)
     });
 }
 
+// Files close to the largest the store reads, each all of one kind of line
+// that a reader may find hard: every value is read whole, and a write keeps
+// them all.
+TEST_F (SettingsStoreTest, FilesCloseToTheSizeLimitReadWhole)
+{
+    constexpr size_t size = (1 << 20) - 4096;
+    const auto utf8 = [] (const std::string& bytes) { return juce::String::fromUTF8 (bytes.data(), (int) bytes.size()); };
+
+    struct Case
+    {
+        const char* what;
+        std::string file;
+        std::vector<std::pair<juce::String, juce::String>> values; // in file order
+    };
+    std::vector<Case> cases;
+
+    // One value: its escapes as they are written, a backslash before any
+    // other character, and a backslash at the end, each standing for itself.
+    {
+        const std::string escaped = "\\\\\\n\\r\\q\\\xc3\xa9\xc3\xa9", text = "\\\n\rq\xc3\xa9\xc3\xa9";
+        std::string file = "manualpath=", value;
+        while (file.size() + escaped.size() + 2 < size)
+        {
+            file += escaped;
+            value += text;
+        }
+        cases.push_back ({ "one value of escapes", file + "\\\n", { { "manualpath", utf8 (value + "\\") } } });
+    }
+
+    {
+        const std::string text = "C:/Manuals/Gr\xc3\xbc\xc3\x9f" "e/ZYP Suite ";
+        std::string value;
+        while (value.size() + text.size() + 20 < size)
+            value += text;
+        cases.push_back ({ "one plain value", "manualpath=" + value + "\r\n", { { "manualpath", utf8 (value) } } });
+    }
+
+    // Long names alike but for their ends, then each again in upper case
+    // with a new value: one name each, spelt as it first came.
+    {
+        Case c { "long names alike", {}, {} };
+        const std::string prefix (900, 'x'), upperPrefix (900, 'X');
+        const int count = (int) (size / (2 * (prefix.size() + 16)));
+        for (int i = 0; i < count; ++i)
+        {
+            c.file += prefix + std::to_string (i) + "=old\n";
+            c.values.push_back ({ utf8 (prefix + std::to_string (i)), "new" + juce::String (i) });
+        }
+        for (size_t i = 0; i < c.values.size(); ++i)
+            c.file += upperPrefix + std::to_string (i) + "=new" + std::to_string (i) + "\n";
+        cases.push_back (std::move (c));
+    }
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_LE (c.file.size(), size);
+        writeKeyFile (c.file.data(), c.file.size());
+
+        for (const bool written : { false, true })
+        {
+            ReadResult result;
+            const auto values = SettingsStore::getValues (key, result);
+            ASSERT_EQ (result, ReadResult::read);
+            ASSERT_EQ (values.size(), (int) c.values.size() + (written ? 1 : 0));
+            for (size_t i = 0; i < c.values.size(); ++i)
+            {
+                ASSERT_EQ (values.getAllKeys()[(int) i], c.values[i].first) << "name " << i;
+                ASSERT_EQ (values.getAllValues()[(int) i], c.values[i].second) << c.values[i].first.substring (0, 20);
+            }
+
+            if (! written)
+                ASSERT_TRUE (SettingsStore::setValue (valuePath ("vuOver"), "0.5"));
+            else
+                EXPECT_EQ (values["vuOver"], "0.5");
+        }
+    }
+}
+
 // Whatever is at the key file's place, a read returns at once and says what
 // it found. Only a regular file of sane size is read; anything else there
 // is not taken for "no values", and no write replaces it (a write of one
@@ -244,44 +360,53 @@ TEST_F (SettingsStoreTest, WhatIsAtTheKeysPlaceDecidesTheReadAndTheWrite)
     {
         const char* what;
         std::function<void (const juce::File&)> make;
+        mode_t kind; // what then stands at the key's place (0: nothing)
         ReadResult read;
         int values;                  // read from it
         bool unreadableByMode = false; // only when the file's mode is kept to
     };
 
     const Case cases[] = {
-        { "nothing", [] (const juce::File&) {}, ReadResult::noFile, 0 },
-        { "an empty file", [&] (const juce::File& f) { text (f, {}); }, ReadResult::read, 0 },
-        { "a file", [&] (const juce::File& f) { text (f, "vuHold=0.6\nvuType=1\n"); }, ReadResult::read, 2 },
+        { "nothing", [] (const juce::File&) {}, 0, ReadResult::noFile, 0 },
+        { "an empty file", [&] (const juce::File& f) { text (f, {}); }, S_IFREG, ReadResult::read, 0 },
+        { "a file", [&] (const juce::File& f) { text (f, "vuHold=0.6\nvuType=1\n"); }, S_IFREG, ReadResult::read, 2 },
         { "a link to a file", [&] (const juce::File& f) { text (elsewhere, "vuHold=0.6\n"); link (elsewhere.getFullPathName(), f); },
-          ReadResult::read, 1 },
-        { "a FIFO", fifo, ReadResult::unreadable, 0 },
+          S_IFLNK, ReadResult::read, 1 },
+        { "a FIFO", fifo, S_IFIFO, ReadResult::unreadable, 0 },
         { "a link to a FIFO", [&] (const juce::File& f) { fifo (elsewhere); link (elsewhere.getFullPathName(), f); },
-          ReadResult::unreadable, 0 },
-        { "a folder", [] (const juce::File& f) { ASSERT_TRUE (f.createDirectory().wasOk()); }, ReadResult::unreadable, 0 },
-        { "/dev/zero through a link", [&] (const juce::File& f) { link ("/dev/zero", f); }, ReadResult::unreadable, 0 },
+          S_IFLNK, ReadResult::unreadable, 0 },
+        { "a folder", [] (const juce::File& f) { ASSERT_TRUE (f.createDirectory().wasOk()); }, S_IFDIR, ReadResult::unreadable, 0 },
+        { "/dev/zero through a link", [&] (const juce::File& f) { link ("/dev/zero", f); }, S_IFLNK, ReadResult::unreadable, 0 },
         { "a socket", [] (const juce::File& f)
           {
+              // A socket's address holds a path of 107 bytes at most, and the
+              // folder may lie deeper: the socket is bound by its name alone,
+              // from within its folder.
+              const InFolder in (f.getParentDirectory());
+              const auto name = f.getFileName().toStdString();
               sockaddr_un address {};
               address.sun_family = AF_UNIX;
-              f.getFullPathName().copyToUTF8 (address.sun_path, sizeof (address.sun_path));
+              ASSERT_LT (name.size(), sizeof (address.sun_path));
+              std::memcpy (address.sun_path, name.data(), name.size());
               const int fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
-              ASSERT_EQ (::bind (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
+              ASSERT_GE (fd, 0);
+              const int bound = ::bind (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address));
               ::close (fd);
+              ASSERT_EQ (bound, 0) << std::strerror (errno);
           },
-          ReadResult::unreadable, 0 },
+          S_IFSOCK, ReadResult::unreadable, 0 },
         { "a file larger than any settings file", [&] (const juce::File& f)
           {
               text (f, "vuHold=0.6\n");
               ASSERT_EQ (::truncate (f.getFullPathName().toRawUTF8(), 2 << 20), 0);
           },
-          ReadResult::unreadable, 0 },
+          S_IFREG, ReadResult::unreadable, 0 },
         { "a file that may not be read", [&] (const juce::File& f)
           {
               text (f, "vuHold=0.6\nvuType=1\n");
               ASSERT_EQ (::chmod (f.getFullPathName().toRawUTF8(), 0200), 0);
           },
-          ReadResult::unreadable, 0, true },
+          S_IFREG, ReadResult::unreadable, 0, true },
     };
 
     keyFile().getParentDirectory().createDirectory();
@@ -291,7 +416,8 @@ TEST_F (SettingsStoreTest, WhatIsAtTheKeysPlaceDecidesTheReadAndTheWrite)
         SCOPED_TRACE (c.what);
         keyFile().deleteRecursively();
         elsewhere.deleteRecursively();
-        c.make (keyFile());
+        ASSERT_NO_FATAL_FAILURE (c.make (keyFile()));
+        ASSERT_EQ (kindAt (keyFile()), c.kind) << "not what stands at " << keyFile().getFullPathName();
 
         withoutHanging (c.what, [&]
         {
