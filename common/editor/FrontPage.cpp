@@ -64,6 +64,9 @@ FrontPage::FrontPage (const FrontPageSpec& specToUse, const juce::String& signat
     trimLabel.setEditable (true, false, false);
     trimLabel.setColour (juce::Label::textColourId, labelGrey);
     trimLabel.setColour (juce::TextEditor::textColourId, labelGrey);
+    // The label hands its own colour for text being typed to the editor over
+    // the one above; unset, the look's white would be typed.
+    trimLabel.setColour (juce::Label::textWhenEditingColourId, labelGrey);
     trimLabel.setColour (juce::TextEditor::highlightColourId, labelGrey.withAlpha (static_cast<juce::uint8> (150)));
     trimLabel.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
     trimLabel.setFont (juce::Font (10.0f));

@@ -203,9 +203,12 @@ bool ZYPBox::keyPressed (const juce::KeyPress& key, juce::Component*)
     }
     else
     {
-        // A key without a text character types an empty one.
+        // A key without a text character types an empty one. A control
+        // character (Tab, Delete and the like, which some platforms hand over
+        // with the key) is no text character: it would be stored invisibly.
         const juce::juce_wchar c = key.getTextCharacter();
-        const juce::String typed = c != 0 ? juce::String::charToString (c) : juce::String();
+        const bool isText = c >= 0x20 && c != 0x7f;
+        const juce::String typed = isText ? juce::String::charToString (c) : juce::String();
 
         if (selecting)
         {

@@ -572,3 +572,57 @@ TEST_F (CompactMeterEditorTest, KelvoAndLudraWindowsHoldTheirRolesApart)
     ludraWindow.tick (1);
     EXPECT_NE (text (ludra::referenceSetting), reference);
 }
+
+// Every meter's own editor: a trim value being typed shows in the label's
+// grey, on the page.
+template <typename Processor>
+class TrimTyping : public MeterTest<Processor>
+{
+};
+
+TYPED_TEST_SUITE (TrimTyping, AllMeters, MeterNames);
+
+TYPED_TEST (TrimTyping, TypedValueShowsInTheLabelsGrey)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (this->processor->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    FrontPage* front = nullptr;
+    for (auto* child : editor->getChildren())
+        if (auto* page = dynamic_cast<FrontPage*> (child))
+            front = page;
+    ASSERT_NE (front, nullptr);
+
+    auto& label = front->trimLabel;
+    label.showEditor();
+    auto* typing = label.getCurrentTextEditor();
+    ASSERT_NE (typing, nullptr);
+
+    const juce::Colour grey (170, 170, 170);
+    EXPECT_EQ (typing->findColour (juce::TextEditor::textColourId), grey);
+    EXPECT_EQ (typing->findColour (juce::TextEditor::highlightColourId), grey.withAlpha (static_cast<juce::uint8> (150)));
+    EXPECT_EQ (typing->findColour (juce::TextEditor::focusedOutlineColourId), juce::Colours::transparentBlack);
+    EXPECT_EQ (typing->findColour (juce::TextEditor::backgroundColourId), juce::Colours::transparentBlack) << "the page shows through";
+
+    // What is typed is drawn in the grey: its ink at full cover, never whiter
+    // (the caret is coloured, so only pixels bright in every channel count).
+    typing->insertTextAtCaret ("-12");
+    juce::Image shot (juce::Image::RGB, label.getWidth(), label.getHeight(), true);
+    {
+        juce::Graphics g (shot);
+        label.paintEntireComponent (g, false);
+    }
+    int white = 0, ink = 0;
+    for (int y = 0; y < shot.getHeight(); ++y)
+        for (int x = 0; x < shot.getWidth(); ++x)
+        {
+            const auto c = shot.getPixelAt (x, y);
+            const int low = juce::jmin (c.getRed(), c.getGreen(), c.getBlue());
+            const int high = juce::jmax (c.getRed(), c.getGreen(), c.getBlue());
+            white += low > 190 ? 1 : 0;
+            ink += low >= 150 && high <= 190 ? 1 : 0;
+        }
+    EXPECT_EQ (white, 0);
+    EXPECT_GT (ink, 0);
+
+    label.hideEditor (true);
+}

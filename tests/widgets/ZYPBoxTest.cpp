@@ -133,6 +133,9 @@ TEST_F (SignatureBoxFixture, KeysEditTheText)
 
     const auto k = [] (int code) { return key (code); };
     const auto c = [] (char ch) { return character (static_cast<juce::juce_wchar> (ch)); };
+    const auto del = key (juce::KeyPress::deleteKey, 0x7f);
+    const auto tab = key (juce::KeyPress::tabKey, '\t');
+    const auto ctrlA = key ('a', 0x01, juce::ModifierKeys::ctrlModifier);
 
     const Row rows[] = {
         { "typing replaces the selection", -1, { c ('x') }, "x", 1 },
@@ -145,6 +148,14 @@ TEST_F (SignatureBoxFixture, KeysEditTheText)
         { "a key without a character moves the caret", 2, { k (f1) }, "Drums", 3 },
         { "... but not past the end", 5, { k (f1), k (juce::KeyPress::backspaceKey) }, "Drum", 4 },
         { "with a selection it removes it", -1, { k (f1) }, "", 0 },
+        // Keys that come with a control character count as keys without one.
+        { "Delete", 2, { del }, "Drums", 3 },
+        { "Delete on a selection", -1, { del }, "", 0 },
+        { "Tab", 2, { tab }, "Drums", 3 },
+        { "Tab on a selection", -1, { tab }, "", 0 },
+        { "Ctrl+A", 2, { ctrlA }, "Drums", 3 },
+        { "a line feed", 5, { c ('\n') }, "Drums", 5 },
+        { "the first character past the controls", 2, { c (' ') }, "Dr ums", 3 },
     };
 
     for (const auto& row : rows)

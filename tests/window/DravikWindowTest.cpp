@@ -4,8 +4,8 @@
 // the needles stand on the TEST mark for a sine at the reference level and
 // fall back to their rest in silence, an over lights both LEDs, which stay
 // lit until a click on a meter, and a click below the meters turns the meter
-// round. The Standalone Dravik starts and shows its window. The snapshots go
-// to $ZYP_TEST_OUTPUT/window.
+// round. The Standalone Dravik starts and shows its window, and a trim value
+// typed into it in grey. The snapshots go to $ZYP_TEST_OUTPUT/window.
 
 #include "WindowTestSupport.h"
 
@@ -129,4 +129,9 @@ INSTANTIATE_TEST_SUITE_P (Formats, DravikWindowTest, ::testing::Values (Format::
 TEST (DravikStandalone, StartsAndShowsItsWindow)
 {
     expectStandaloneShowsItsWindow (ZYP_DRAVIK_STANDALONE, "ZYP DRAVIK", dravikWindow());
+}
+
+TEST (DravikStandalone, TrimValueTypedInShowsInGrey)
+{
+    expectStandaloneTypesTheTrimInGrey (ZYP_DRAVIK_STANDALONE, "ZYP DRAVIK", dravikWindow());
 }

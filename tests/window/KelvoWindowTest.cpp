@@ -4,7 +4,8 @@
 // the needle stands on the 0 VU mark for a sine at the reference level and
 // rests on the left in silence; a click on the name plate shows the settings
 // on the back, and a click on the back turns the meter round again. The
-// Standalone Kelvo starts and shows its window. The snapshots go to
+// Standalone Kelvo starts and shows its window, and a trim value typed into it
+// in grey. The snapshots go to
 // $ZYP_TEST_OUTPUT/window.
 
 #include "WindowTestSupport.h"
@@ -90,4 +91,9 @@ INSTANTIATE_TEST_SUITE_P (Formats, KelvoWindowTest, ::testing::Values (Format::v
 TEST (KelvoStandalone, StartsAndShowsItsWindow)
 {
     expectStandaloneShowsItsWindow (ZYP_KELVO_STANDALONE, "ZYP KELVO", kelvoWindow());
+}
+
+TEST (KelvoStandalone, TrimValueTypedInShowsInGrey)
+{
+    expectStandaloneTypesTheTrimInGrey (ZYP_KELVO_STANDALONE, "ZYP KELVO", kelvoWindow());
 }

@@ -4,7 +4,8 @@
 // the needle stands on the TEST mark for a sine at the reference level and
 // falls back to its rest in silence; a click on the name plate shows the
 // settings on the back, and a click on the back turns the meter round again.
-// The Standalone Ludra starts and shows its window. The snapshots go to
+// The Standalone Ludra starts and shows its window, and a trim value typed
+// into it in grey. The snapshots go to
 // $ZYP_TEST_OUTPUT/window.
 
 #include "WindowTestSupport.h"
@@ -82,4 +83,9 @@ INSTANTIATE_TEST_SUITE_P (Formats, LudraWindowTest, ::testing::Values (Format::v
 TEST (LudraStandalone, StartsAndShowsItsWindow)
 {
     expectStandaloneShowsItsWindow (ZYP_LUDRA_STANDALONE, "ZYP LUDRA", ludraWindow());
+}
+
+TEST (LudraStandalone, TrimValueTypedInShowsInGrey)
+{
+    expectStandaloneTypesTheTrimInGrey (ZYP_LUDRA_STANDALONE, "ZYP LUDRA", ludraWindow());
 }

@@ -4,7 +4,8 @@
 // the needles stand on the 0 VU mark for a sine at the reference level and
 // rest on the left in silence, a click on the name plate turns the meter
 // round. The Standalone Tarsen starts and shows its window, without a notice
-// that its input is muted. The snapshots go to $ZYP_TEST_OUTPUT/window.
+// that its input is muted, and a trim value typed into it in grey. The
+// snapshots go to $ZYP_TEST_OUTPUT/window.
 
 #include "WindowTestSupport.h"
 
@@ -95,4 +96,9 @@ INSTANTIATE_TEST_SUITE_P (Formats, TarsenWindowTest, ::testing::Values (Format::
 TEST (TarsenStandalone, StartsAndShowsItsWindow)
 {
     expectStandaloneShowsItsWindow (ZYP_TARSEN_STANDALONE, "ZYP TARSEN", tarsenWindow());
+}
+
+TEST (TarsenStandalone, TrimValueTypedInShowsInGrey)
+{
+    expectStandaloneTypesTheTrimInGrey (ZYP_TARSEN_STANDALONE, "ZYP TARSEN", tarsenWindow());
 }

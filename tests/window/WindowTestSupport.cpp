@@ -330,6 +330,33 @@ void MeterWindowTest::expectOpensAndClosesWhileTheAudioRuns()
 }
 
 //==============================================================================
+namespace
+{
+// Where a snapshot shows the meter's front page: found by its name plate.
+std::optional<juce::Point<int>> pageIn (const juce::Image& shot, const MeterWindow& window)
+{
+    const auto plate = window.front.getClippedImage (window.plate);
+    for (int y = 0; y + plate.getHeight() <= shot.getHeight(); ++y)
+        for (int x = 0; x + plate.getWidth() <= shot.getWidth(); ++x)
+            if (meanDifference (shot, { x, y }, plate, plate.getBounds()) < 6.0)
+                return juce::Point<int> (x, y) - window.plate.getPosition();
+    return std::nullopt;
+}
+
+// Whether a condition on another program's window comes to hold within the
+// patience, checked every 100 ms.
+bool waitUntil (const std::function<bool()>& condition)
+{
+    for (const auto deadline = juce::Time::getMillisecondCounter() + patience; juce::Time::getMillisecondCounter() < deadline;)
+    {
+        if (condition())
+            return true;
+        juce::Thread::sleep (100);
+    }
+    return condition();
+}
+} // namespace
+
 void expectStandaloneShowsItsWindow (const char* program, const juce::String& title, const MeterWindow& window)
 {
     const auto folder = windowOutput();
@@ -337,15 +364,7 @@ void expectStandaloneShowsItsWindow (const char* program, const juce::String& ti
     ASSERT_NE (app, 0);
 
     // The window, once it shows the meter's name plate somewhere.
-    const auto plate = window.front.getClippedImage (window.plate);
-    const auto showsTheMeter = [&plate] (const juce::Image& shot)
-    {
-        for (int y = 0; y + plate.getHeight() <= shot.getHeight(); ++y)
-            for (int x = 0; x + plate.getWidth() <= shot.getWidth(); ++x)
-                if (meanDifference (shot, { x, y }, plate, plate.getBounds()) < 6.0)
-                    return true;
-        return false;
-    };
+    const auto showsTheMeter = [&window] (const juce::Image& shot) { return pageIn (shot, window).has_value(); };
 
     // JUCE's notice that the input is muted: a light goldenrod bar across
     // the window above the meter. The Standalone meters its input from the
@@ -387,5 +406,69 @@ void expectStandaloneShowsItsWindow (const char* program, const juce::String& ti
     EXPECT_GE (shown->getHeight(), layout::smallHeight);
     EXPECT_TRUE (showsTheMeter (shot)) << "the window does not show the meter";
     EXPECT_FALSE (showsTheMuteNotice (shot)) << "the window says that the input is muted";
+}
+
+void expectStandaloneTypesTheTrimInGrey (const char* program, const juce::String& title, const MeterWindow& window)
+{
+    const auto folder = windowOutput();
+    const pid_t app = startChild ({ program }, folder.getChildFile (juce::String (window.name) + "-standalone-trim.log"));
+    ASSERT_NE (app, 0);
+
+    std::optional<juce::Point<int>> page;
+    for (const auto deadline = juce::Time::getMillisecondCounter() + patience; ! page && juce::Time::getMillisecondCounter() < deadline;)
+    {
+        juce::Thread::sleep (200);
+        if (const auto shown = xServer().findWindow (title))
+            if (const auto at = pageIn (xServer().snapshot (*shown), window))
+                page = shown->getPosition() + *at;
+    }
+    if (! page)
+    {
+        stopChild (app);
+        FAIL() << "no window named " << title << " shows the meter";
+    }
+
+    // The full and the compact pages place the trim value alike, each on its own width.
+    const auto& places = window.pageWidth == layout::fullFront::pageWidth ? layout::fullFrontControls : layout::compactFrontControls;
+    const juce::Rectangle<int> box (places.trimLabel.x, places.trimLabel.y, places.trimLabel.w, places.trimLabel.h);
+    const juce::Rectangle<int> area (page->x, page->y, window.pageWidth, layout::smallHeight);
+
+    // What is drawn over the page's picture in the box: the pixels that are
+    // white in every channel, and those of the label's grey at full cover.
+    const auto inkOf = [&window, &box] (const juce::Image& shot)
+    {
+        std::pair<int, int> whiteAndGrey;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+            {
+                const auto c = shot.getPixelAt (x, y);
+                if (std::abs (luminance (c) - luminance (window.front.getPixelAt (x, y))) < 40.0f)
+                    continue;
+                const int low = juce::jmin (c.getRed(), c.getGreen(), c.getBlue());
+                const int high = juce::jmax (c.getRed(), c.getGreen(), c.getBlue());
+                whiteAndGrey.first += low > 190 ? 1 : 0;
+                whiteAndGrey.second += low >= 150 && high <= 190 ? 1 : 0;
+            }
+        return whiteAndGrey;
+    };
+
+    // A click opens the value for typing, all of it selected (drawn in the
+    // look's colours for a selection, its ink white); what is typed replaces
+    // it. The typing field lets the page show through, so what is typed is
+    // the ink over the picture, besides the caret (coloured).
+    const auto before = xServer().snapshot (area);
+    xServer().click (*page + box.getCentre());
+    const auto opened = waitUntil ([&] { return meanDifference (xServer().snapshot (area), {}, before, box) > 2.0; });
+    xServer().type ("-12");
+    juce::Image shot;
+    const auto typed = waitUntil ([&] { const auto [white, grey] = inkOf (shot = xServer().snapshot (area)); return white == 0 && grey > 0; });
+    writePng (shot, folder.getChildFile (juce::String (window.name) + "-standalone-trim-typed.png"));
+    stopChild (app);
+
+    EXPECT_TRUE (opened) << "the click opens no field to type in";
+    EXPECT_TRUE (typed) << "the typed value is not in the label's grey";
+    const auto [white, grey] = inkOf (shot);
+    EXPECT_EQ (white, 0) << "white ink in the typed value";
+    EXPECT_GT (grey, 0) << "no grey ink in the typed value";
 }
 } // namespace zyp::test

@@ -177,4 +177,11 @@ protected:
 // title, at least a page in size, in which the name plate appears; saves the
 // window's snapshot as <name>-standalone.png and ends the program.
 void expectStandaloneShowsItsWindow (const char* program, const juce::String& title, const MeterWindow&);
+
+// Starts a meter's Standalone, clicks the trim value on its front page and
+// types a value: while it is typed it shows in the label's grey, never in
+// white. The snapshot is saved as <name>-standalone-trim-typed.png. (The
+// Standalone, as in JUCE's test host the keys never reach a text field in
+// the plug-in's embedded window, though the click opens it.)
+void expectStandaloneTypesTheTrimInGrey (const char* program, const juce::String& title, const MeterWindow&);
 } // namespace zyp::test

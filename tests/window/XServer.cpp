@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
@@ -233,6 +235,51 @@ void XServer::click (juce::Point<int> where) const
     std::this_thread::sleep_for (std::chrono::milliseconds (50));
     ::XTestFakeButtonEvent (d, 1, False, CurrentTime);
     ::XSync (d, False);
+}
+
+namespace
+{
+// A press and release of the key that gives a key symbol, with Shift held
+// when the symbol is not on the key's first level.
+void typeSymbol (::Display* d, KeySym symbol)
+{
+    const KeyCode code = ::XKeysymToKeycode (d, symbol);
+    if (code == 0)
+        return;
+
+    const KeyCode shift = ::XKeysymToKeycode (d, XK_Shift_L);
+    const bool shifted = ::XkbKeycodeToKeysym (d, code, 0, 0) != symbol;
+
+    const auto send = [d] (KeyCode key, bool down)
+    {
+        ::XTestFakeKeyEvent (d, key, down ? True : False, CurrentTime);
+        ::XSync (d, False);
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    };
+
+    if (shifted)
+        send (shift, true);
+    send (code, true);
+    send (code, false);
+    if (shifted)
+        send (shift, false);
+}
+} // namespace
+
+void XServer::type (const juce::String& text) const
+{
+    if (connection == nullptr)
+        return;
+
+    // Latin-1 characters are their own key symbols.
+    for (const auto c : text)
+        typeSymbol (asDisplay (connection), (KeySym) c);
+}
+
+void XServer::pressKey (const char* keySymbolName) const
+{
+    if (connection != nullptr)
+        typeSymbol (asDisplay (connection), ::XStringToKeysym (keySymbolName));
 }
 
 std::optional<juce::Rectangle<int>> XServer::findWindow (const juce::String& title) const
