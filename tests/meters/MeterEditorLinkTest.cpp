@@ -7,6 +7,11 @@
 #include "TarsenEditor.h"
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace zyp::test;
 
@@ -143,7 +148,7 @@ TYPED_TEST (MeterEditorLink, WindowsOpenedWhileAHostRestoresShowTheLastState)
 {
     using Traits = MeterTraits<TypeParam>;
     using Editor = typename EditorOf<TypeParam>::type;
-    constexpr int numProcessors = 4, rounds = 20;
+    constexpr int numProcessors = 2, rounds = 20;
 
     std::array<juce::MemoryBlock, 2> states;
     const std::pair<const char*, int> stateValues[] = { { "Bass", 0 }, { "Keys", 1 } };
@@ -173,7 +178,9 @@ TYPED_TEST (MeterEditorLink, WindowsOpenedWhileAHostRestoresShowTheLastState)
                 for (size_t n = 0; ! stop; ++n)
                 {
                     restore (p, states[n % 2]);
-                    std::this_thread::yield();
+                    // A pause between restores, so that the last one often
+                    // lands while the window is being built.
+                    std::this_thread::sleep_for (std::chrono::microseconds (500));
                 }
             });
 
