@@ -6,7 +6,10 @@
 // Changes made on the message thread reach it at once; changes made on any
 // other thread (host automation, the audio thread) never touch it: they only
 // set a bit in a lock-free pending mask that the editor's timer drains on the
-// message thread, reading the current values from the processor.
+// message thread, reading the current values from the processor. A thread
+// stores the new values before it sets their bit (release), and the editor
+// takes the bits before it reads the values (acquire), so it reads values at
+// least as new as the bits it took.
 
 #include <juce_events/juce_events.h>
 
@@ -36,12 +39,13 @@ public:
     static constexpr std::uint32_t signatureAndSizeBit = 1u << 31;
 
     // Message thread only. Registering drops what is pending: a new editor
-    // shows every current value anyway.
+    // reads every current value after attaching, and a change whose bit is
+    // set after that is read again at the editor's next tick.
     void attach (MeterEditorLink* newLink) noexcept
     {
         jassert (isMessageThread());
         link = newLink;
-        pending.store (0, std::memory_order_relaxed);
+        pending.exchange (0, std::memory_order_acquire);
     }
 
     void detach (MeterEditorLink* oldLink) noexcept
@@ -62,7 +66,7 @@ public:
         }
         else if (index >= 0 && index < 31)
         {
-            pending.fetch_or (1u << index, std::memory_order_relaxed);
+            pending.fetch_or (1u << index, std::memory_order_release);
         }
     }
 
@@ -75,12 +79,12 @@ public:
         }
         else
         {
-            pending.fetch_or (signatureAndSizeBit, std::memory_order_relaxed);
+            pending.fetch_or (signatureAndSizeBit, std::memory_order_release);
         }
     }
 
     // The editor's timer: the bits set since the last call.
-    std::uint32_t takePending() noexcept { return pending.exchange (0, std::memory_order_relaxed); }
+    std::uint32_t takePending() noexcept { return pending.exchange (0, std::memory_order_acquire); }
 
     static bool isMessageThread() noexcept { return juce::MessageManager::existsAndIsCurrentThread(); }
 

@@ -78,6 +78,10 @@ void MeterEditorBase::start()
     // thread, through the next tick from any other.
     meterProcessor.setEditorLink (this);
 
+    // What the constructors read may predate a state restored on another
+    // thread since: the window shows what the processor holds now.
+    setSignatureAndSize (meterProcessor.getSignature(), meterProcessor.getSize());
+
     for (int i = 0; i < meterProcessor.getNumParameters(); ++i)
         parameterChanged (i, meterProcessor.getParameter (i));
 
@@ -234,18 +238,33 @@ void MeterEditorBase::parameterChanged (int index, float value)
 
 void MeterEditorBase::setSignatureAndSize (const juce::String& signature, int size)
 {
+    // Only what differs from what the window shows changes, so that a window
+    // that opens or a state restored as it was neither repaints nor resizes.
     auto& f = *pages.front;
-    f.signatureBox.setText (signature);
-    f.signatureBox.repaint();
+    auto& box = f.signatureBox;
 
-    // The processor has stored the size flag already.
+    if (box.getText() != signature)
+    {
+        const auto shown = box.getText();
+        box.setText (signature); // may cut a text too wide for the box
+
+        if (box.getText() != shown)
+            box.repaint();
+    }
+
+    // The processor has stored the size flag already. A component given the
+    // size it has does nothing.
     const int width = spec.front.places.pageWidth;
     const int height = pageHeightFor (size);
     setSize (width, height);
     f.setSize (width, height);
     pages.back->setSize (width, height);
-    f.sizeLook.showPlus = size == 0;
-    f.sizeButton.repaint();
+
+    if (f.sizeLook.showPlus != (size == 0))
+    {
+        f.sizeLook.showPlus = size == 0;
+        f.sizeButton.repaint();
+    }
 }
 
 //==============================================================================

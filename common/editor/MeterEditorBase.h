@@ -99,7 +99,8 @@ public:
     // changes from other threads, which the next tick applies).
     void parameterChanged (int index, float value) final;
 
-    // After a state restore: the signature box and the window size.
+    // After a state restore: the signature box and the window size. Only
+    // what differs from what the window shows changes.
     void setSignatureAndSize (const juce::String& signature, int size) final;
 
 protected:
@@ -109,8 +110,10 @@ protected:
     void adoptPages (FrontPage& front, BackPage& back);
 
     // The end of a meter editor's constructor: from here on every change
-    // reaches the editor; every control shows the processor's values and
-    // the settings firstSetting..lastSetting; the tick starts.
+    // reaches the editor; the signature box and the window size, every
+    // control and the settings firstSetting..lastSetting show the
+    // processor's values as they are now (a state restored on another thread
+    // while the editor was being built included); the tick starts.
     void start();
 
     // The beginning of the editor's destruction: no tick and no change

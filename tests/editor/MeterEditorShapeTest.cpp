@@ -96,8 +96,12 @@ template <typename Processor, typename Front, typename Back>
 class ShapeEditor final : public MeterEditor<Processor, Front, Back>
 {
 public:
-    ShapeEditor (Processor& p, const EditorSpec& table) : MeterEditor<Processor, Front, Back> (p, table)
+    // beforeStart runs once the editor is built, before it starts.
+    ShapeEditor (Processor& p, const EditorSpec& table, const std::function<void (ShapeEditor&)>& beforeStart = {})
+        : MeterEditor<Processor, Front, Back> (p, table)
     {
+        if (beforeStart)
+            beforeStart (*this);
         this->start();
     }
 
@@ -470,6 +474,76 @@ TYPED_TEST (MeterEditorShape, TheBackPageTurnsRoundThroughTheMetersStep)
         EXPECT_EQ (c->getBounds(), juce::Rectangle<int> (0, 0, width, 167));
     EXPECT_TRUE (f.sizeLook.showPlus);
     EXPECT_EQ (f.signatureBox.getText(), "Keys");
+}
+
+// A state restored after the editor has read the processor's signature and
+// size but before it starts, on a host thread or on the message thread: the
+// window shows it from its first tick. The window resizes only when the size
+// has changed.
+TYPED_TEST (MeterEditorShape, AStateRestoredBeforeTheEditorStartsIsShown)
+{
+    struct Case
+    {
+        int sizeBefore;
+        const char* signature; // nullptr: the one the processor has
+        int size;
+        bool fromHostThread;
+    };
+    const Case cases[] = {
+        { 0, "Keys", 1, true },    { 1, "Keys", 0, true },  { 0, "Keys", 0, true },
+        { 0, nullptr, 1, true },   { 1, nullptr, 1, true }, { 0, "Keys", 1, false },
+    };
+
+    struct Resizes final : juce::ComponentListener
+    {
+        void componentMovedOrResized (juce::Component&, bool, bool wasResized) override { count += wasResized ? 1 : 0; }
+        int count = 0;
+    };
+
+    auto& p = *this->processor;
+    const auto signatureBefore = p.getSignature();
+    const int width = TypeParam::spec.front.places.pageWidth;
+
+    for (const auto& c : cases)
+    {
+        const std::string what = std::string (c.signature != nullptr ? c.signature : "same") + ", size " + std::to_string (c.sizeBefore)
+                                 + " to " + std::to_string (c.size) + (c.fromHostThread ? ", host thread" : ", message thread");
+        this->editor.reset();
+        p.setSignature (signatureBefore);
+        p.setSize (c.sizeBefore);
+
+        juce::XmlElement xml (MeterTraits<typename TypeParam::Processor>::stateTag);
+        if (c.signature != nullptr)
+            xml.setAttribute ("signature", c.signature);
+        xml.setAttribute ("size", c.size);
+        const auto state = stateFrom (xml);
+
+        Resizes resizes;
+        juce::String boxBeforeStart;
+        this->editor = std::make_unique<typename TestFixture::Editor> (p, TypeParam::spec, [&] (auto& e)
+        {
+            e.addComponentListener (&resizes);
+            boxBeforeStart = e.getFrontPanel().signatureBox.getText();
+            if (c.fromHostThread)
+                onOtherThread ([&] { restore (p, state); });
+            else
+                restore (p, state);
+        });
+        this->editor->stopTimer();
+        this->tick();
+        this->editor->removeComponentListener (&resizes);
+
+        auto& e = *this->editor;
+        auto& f = this->front();
+        EXPECT_EQ (boxBeforeStart, signatureBefore) << what;
+        EXPECT_EQ (f.signatureBox.getText(), p.getSignature()) << what;
+        EXPECT_EQ (p.getSignature(), c.signature != nullptr ? juce::String (c.signature) : signatureBefore) << what;
+        for (auto* page : { static_cast<juce::Component*> (&e), static_cast<juce::Component*> (&f),
+                            static_cast<juce::Component*> (&e.getBackPanel()) })
+            EXPECT_EQ (page->getBounds(), juce::Rectangle<int> (0, 0, width, pageHeightFor (c.size))) << what;
+        EXPECT_EQ (f.sizeLook.showPlus, c.size == 0) << what;
+        EXPECT_EQ (resizes.count, c.size != c.sizeBefore ? 1 : 0) << what;
+    }
 }
 
 //==============================================================================
