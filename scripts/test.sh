@@ -43,7 +43,7 @@ ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 # kept beside the log.
 fuzz_seconds="${ZYP_FUZZ_SECONDS:-60}"
 echo "== Fuzzing: every target for ${fuzz_seconds} s"
-fuzz_targets=(state_fuzzer settings_fuzzer)
+fuzz_targets=(state_fuzzer settings_fuzzer standalone_settings_fuzzer)
 pids=()
 for target in "${fuzz_targets[@]}"; do
     work="$root/build-asan/fuzz/$target.run"

@@ -227,6 +227,7 @@ struct FileCase
     Outcome expected;
     const char* asideSuffix = ".damaged";  // where a file moved aside goes
     const char* fileName = "ZYP TARSEN.settings";
+    bool restsOnPermissions = false;       // the superuser reads any file
 };
 
 const FileCase fileCases[] = {
@@ -268,10 +269,9 @@ const FileCase fileCases[] = {
     { "Unreadable", [] (const juce::File& f)
       {
           writeBytes (f, soundFile);
-          f.setReadOnly (true);
           ::chmod (f.getFullPathName().toRawUTF8(), 0);
       },
-      Outcome::movedAside },
+      Outcome::movedAside, ".damaged", "ZYP TARSEN.settings", true },
     // A name that leaves no room for the suffix: the file cannot be moved.
     { "NameTooLongToMoveAside", [] (const juce::File& f) { writeBytes (f, processingInstructionInTheFile); }, Outcome::leftInPlace,
       nullptr, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
@@ -296,7 +296,7 @@ TEST_P (SettingsFile, SoundFileIsKeptAnythingElseMovedAsideWhole)
 {
     const auto& c = GetParam();
     c.make (file);
-    if (c.expected == Outcome::movedAside && std::string (c.name) == "Unreadable" && ::access (file.getFullPathName().toRawUTF8(), R_OK) == 0)
+    if (c.restsOnPermissions && ::access (file.getFullPathName().toRawUTF8(), R_OK) == 0)
         GTEST_SKIP() << "this user reads any file";
 
     const auto before = whatIsAt (file);
