@@ -172,18 +172,30 @@ namespace
             return pos != start;
         }
 
-        // "<?xml" and white space, then anything but angle brackets up to "?>".
+        // "<?xml" and white space, then anything but angle brackets and
+        // control characters (a zero byte would end the text for JUCE) up
+        // to "?>".
         bool skipDeclaration() noexcept
         {
             if (text.substr (pos, 5) != "<?xml" || pos + 5 >= text.size() || ! isSpace (text[pos + 5]))
                 return text.substr (pos, 2) != "<?";
 
-            const auto close = text.find_first_of ("<>", pos + 5);
-            if (close == std::string_view::npos || text[close] != '>' || text[close - 1] != '?')
-                return false;
+            for (auto i = pos + 5; i < text.size(); ++i)
+            {
+                const char c = text[i];
+                if (c == '<' || ((unsigned char) c < 0x20 && ! isSpace (c)))
+                    return false;
 
-            pos = close + 1;
-            return true;
+                if (c == '>')
+                {
+                    if (text[i - 1] != '?')
+                        return false;
+                    pos = i + 1;
+                    return true;
+                }
+            }
+
+            return false;
         }
 
         bool name (std::string_view& out) noexcept

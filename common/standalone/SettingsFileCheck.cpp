@@ -48,7 +48,8 @@ namespace
         const auto* const name = value.find ("name");
         const auto* const val = value.find ("val");
 
-        if (value.tag != "VALUE" || name == nullptr || name->empty() || ! names.insert (*name).second)
+        if (value.tag != "VALUE" || name == nullptr || name->empty() || name->size() > maxSettingsNameLength
+            || ! names.insert (*name).second)
             return false;
 
         // The name and exactly one of a val attribute and a child element.

@@ -33,9 +33,10 @@ namespace zyp::standalone
 {
 // Larger than any settings file the Standalone writes.
 constexpr std::size_t maxSettingsFileSize = 1 << 20;
-// More values than the Standalone keeps (JUCE stores each in a list that it
-// searches for every value it reads).
-constexpr std::size_t maxSettingsValues = 1024;
+// More values, and longer names, than the Standalone keeps: JUCE keeps the
+// values in a list that it searches, name by name, for every value it reads.
+constexpr std::size_t maxSettingsValues = 256;
+constexpr std::size_t maxSettingsNameLength = 64; // bytes
 // Levels of elements in the file (PROPERTIES, VALUE, DEVICESETUP, MIDIINPUT
 // make four) and in XML held in a value: JUCE's parser recurses per level.
 constexpr int maxSettingsDepth = 16;
@@ -46,8 +47,8 @@ juce::PropertiesFile::Options settingsOptions (const juce::String& applicationNa
 
 // True for the text of a settings file of the shape above: an optional XML
 // declaration, the PROPERTIES element without attributes, and at most
-// maxSettingsValues VALUE elements, each with a name of its own (not empty)
-// and either a val attribute or one child element, nothing else; a val that
+// maxSettingsValues VALUE elements, each with a name of its own (not empty,
+// at most maxSettingsNameLength bytes) and either a val attribute or one child element, nothing else; a val that
 // JUCE would read as XML is checked as XML too. Linear in the text's length.
 bool isSoundSettingsText (std::string_view text);
 
