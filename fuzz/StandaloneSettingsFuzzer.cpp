@@ -6,8 +6,9 @@
 // is moved aside whole, and nothing stays at its place. A file it keeps is
 // read by JUCE with every value as the check read it; every value that JUCE
 // would read as XML (the audio setup when the Standalone starts, any value
-// when JUCE writes the file again) is read, and the file JUCE then writes
-// passes the check again.
+// when JUCE writes the file again) is read, so is the meter's state as the
+// Standalone holder reads it, and the file JUCE then writes passes the check
+// again.
 
 #include "FuzzSupport.h"
 
@@ -53,7 +54,11 @@ void expectJuceReadsTheSameValues (const std::string& text, juce::PropertiesFile
         }
     }
 
-    // As JUCE does when it writes the file: every value read as XML.
+    // As the Standalone holder reads the meter's state.
+    juce::MemoryBlock state;
+    juce::ignoreUnused (state.fromBase64Encoding (settings.getValue ("filterState")));
+
+        // As JUCE does when it writes the file: every value read as XML.
     for (const auto& v : settings.getAllProperties().getAllValues())
         juce::ignoreUnused (juce::parseXML (v));
 }

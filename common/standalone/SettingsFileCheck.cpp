@@ -43,6 +43,34 @@ namespace
         return false;
     }
 
+    // The value in which JUCE's Standalone holder keeps the meter's state.
+    constexpr std::string_view stateValueName = "filterState";
+
+    // A memory block as JUCE writes it into text (MemoryBlock::
+    // toBase64Encoding): its size in decimal, ".", and then one character of
+    // JUCE's alphabet for every six bits. JUCE reads back any text: a size
+    // that is negative, or more than memory allows, has it write the block's
+    // bits where no memory was given.
+    bool isBlockText (std::string_view text) noexcept
+    {
+        constexpr std::string_view alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+
+        const auto dot = text.find ('.');
+        if (dot == std::string_view::npos || dot == 0 || dot > 9 || (dot > 1 && text[0] == '0'))
+            return false;
+
+        std::size_t size = 0;
+        for (std::size_t i = 0; i < dot; ++i)
+        {
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+            size = size * 10 + (std::size_t) (text[i] - '0');
+        }
+
+        const auto bits = text.substr (dot + 1);
+        return bits.size() == (size * 8 + 5) / 6 && bits.find_first_not_of (alphabet) == std::string_view::npos;
+    }
+
     bool isSoundValue (const xml::Element& value, std::unordered_set<std::string_view>& names)
     {
         const auto* const name = value.find ("name");
@@ -56,6 +84,9 @@ namespace
         const bool holdsVal = val != nullptr;
         if (value.attributes.size() != (holdsVal ? 2u : 1u) || value.children.size() != (holdsVal ? 0u : 1u))
             return false;
+
+        if (*name == stateValueName)
+            return holdsVal && isBlockText (*val);
 
         return ! holdsVal || ! mayBeReadAsXml (*val) || xml::parseDocument (*val, valueGrammar).has_value();
     }

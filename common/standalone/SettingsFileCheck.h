@@ -9,14 +9,16 @@
 //       <VALUE name="audioSetup">
 //         <DEVICESETUP deviceType="ALSA" ... audioDeviceRate="48000.0"/>
 //       </VALUE>
-//       <VALUE name="filterState" val="VkMyIY..."/>
+//       <VALUE name="filterState" val="190.VMjLgTK...."/>
 //       <VALUE name="windowX" val="412"/>
 //     </PROPERTIES>
 //
 // with a value that holds XML stored as the VALUE's child element). JUCE's own
 // parser can loop for ever on a damaged file, and on XML held in a value when
-// it reads that later (the audio setup) or writes the file again; and it
-// would open a FIFO at the file's place and wait for ever. So the file is
+// it reads that later (the audio setup) or writes the file again; its reader
+// of the meter's state writes where no memory was given for a size that is
+// out of range; and it would open a FIFO at the file's place and wait for
+// ever. So the file is
 // checked before JUCE opens it: read as the settings store reads its own (one
 // non-blocking descriptor, a regular file of sane size), every byte read by
 // the strict XML reader (StrictXml.h), and every value that JUCE would read
@@ -48,8 +50,10 @@ juce::PropertiesFile::Options settingsOptions (const juce::String& applicationNa
 // True for the text of a settings file of the shape above: an optional XML
 // declaration, the PROPERTIES element without attributes, and at most
 // maxSettingsValues VALUE elements, each with a name of its own (not empty,
-// at most maxSettingsNameLength bytes) and either a val attribute or one child element, nothing else; a val that
-// JUCE would read as XML is checked as XML too. Linear in the text's length.
+// at most maxSettingsNameLength bytes) and either a val attribute or one
+// child element, nothing else; a val that JUCE would read as XML is checked
+// as XML too, and the meter's state (filterState) must be a memory block as
+// JUCE writes it into text. Linear in the text's length.
 bool isSoundSettingsText (std::string_view text);
 
 // What was found at the settings file's place before JUCE opens it.

@@ -74,7 +74,13 @@ const std::string audioSetup = "  <VALUE name=\"audioSetup\">\r\n"
                                "    </DEVICESETUP>\r\n"
                                "  </VALUE>\r\n";
 
-const std::string soundFile = properties (audioSetup + value ("filterState", "VkMyIWYAAAA8P3htbCB2ZXJzaW9uPSIxLjAiPz4=")
+// A block of bytes as JUCE writes it into text.
+std::string stateText (const char* bytes, size_t size)
+{
+    return juce::MemoryBlock (bytes, size).toBase64Encoding().toStdString();
+}
+
+const std::string soundFile = properties (audioSetup + value ("filterState", stateText ("VC2!\x05\0\0\0<a/>\0", 13))
                                           + value ("shouldMuteInput", "0") + value ("windowX", "412") + value ("windowY", "97"));
 
 const std::string processingInstructionInTheFile = properties ("  <?x?>x\r\n");
@@ -106,6 +112,8 @@ const TextCase textCases[] = {
     { "SixteenLevels", properties ("<VALUE name=\"a\">" + nested (14) + "</VALUE>"), true },
     { "FourteenLevelsInAVal", properties (value ("a", "&lt;a&gt;" + repeated ("&lt;a&gt;", 12) + "&lt;a/&gt;" + repeated ("&lt;/a&gt;", 13))), true },
     { "TwelveDecimalDigits", properties (value ("a", "&#000000000065;")), true },
+    { "StateAsJuceWritesIt", properties (value ("filterState", stateText ("VC2!\x05\0\0\0<a/>\0", 13))), true },
+    { "EmptyState", properties (value ("filterState", stateText ("", 0))), true },
     { "TwoHundredAndFiftySixValues", properties (manyValues (256)), true },
     { "NameOfSixtyFourBytes", properties (value (std::string (62, 'n') + "\xc3\x9f", "1")), true },
 
@@ -120,6 +128,15 @@ const TextCase textCases[] = {
     { "TextAfterXmlInAVal", properties (value ("audioSetup", "&lt;a/&gt;x")), false },
     { "CommentInAVal", properties (value ("audioSetup", "&lt;!-- c --&gt;&lt;a/&gt;")), false },
     { "FifteenLevelsInAVal", properties (value ("a", "&lt;a&gt;" + repeated ("&lt;a&gt;", 13) + "&lt;a/&gt;" + repeated ("&lt;/a&gt;", 14))), false },
+
+    // A state that JUCE's reader of memory blocks would write beyond the
+    // memory it has.
+    { "StateOfANegativeSize", properties (value ("filterState", "-1.AAAA")), false },
+    { "StateLargerThanItsText", properties (value ("filterState", "2000000000.AAAA")), false },
+    { "StateShorterThanItsText", properties (value ("filterState", stateText ("VC2!", 4) + "A")), false },
+    { "StateBeyondTheAlphabet", properties (value ("filterState", "3.ABC/")), false },
+    { "StateWithoutASize", properties (value ("filterState", ".AB")), false },
+    { "StateAsXml", properties ("<VALUE name=\"filterState\"><a x=\"-5.0\"/></VALUE>"), false },
 
     // Constructs that JUCE never writes into the file.
     { "Comment", properties ("  <!-- c -->\r\n"), false },
