@@ -106,7 +106,8 @@ namespace
 {
 // A settings file at the Standalone's place on which JUCE's own reading
 // would hang: the Standalone moves it aside, whole, says so on its standard
-// error, and starts on its defaults.
+// error, and starts on its defaults (and when it cannot be moved, leaves it
+// unread and unchanged).
 bool isFifo (const juce::File& f)
 {
     struct stat info {};
@@ -117,6 +118,7 @@ struct DamagedSettings
 {
     const char* name;
     std::function<void (const juce::File&)> make;
+    bool movable = true; // false: every name for it beside is taken, and it stays where it is
 };
 
 void writeText (const juce::File& f, const char* text)
@@ -134,6 +136,13 @@ const DamagedSettings damagedSettings[] = {
                         "</PROPERTIES>\n");
       } },
     { "Fifo", [] (const juce::File& f) { ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); } },
+    { "FifoWithEveryNameBesideTaken", [] (const juce::File& f)
+      {
+          ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0);
+          for (int n = 1; n <= 100; ++n)
+              writeText (f.getSiblingFile (f.getFileName() + ".damaged" + (n == 1 ? juce::String() : "-" + juce::String (n))), "older");
+      },
+      false },
 };
 
 class TarsenStandaloneSettings : public ::testing::TestWithParam<DamagedSettings>
@@ -141,7 +150,7 @@ class TarsenStandaloneSettings : public ::testing::TestWithParam<DamagedSettings
 };
 } // namespace
 
-TEST_P (TarsenStandaloneSettings, DamagedFileIsMovedAsideAndTheWindowShows)
+TEST_P (TarsenStandaloneSettings, WindowShowsAndTheDamagedFileIsKept)
 {
     const auto home = makeTemporaryFolder ("home");
     const auto settings = home.getChildFile (".config").getChildFile ("ZYP TARSEN.settings");
@@ -155,6 +164,16 @@ TEST_P (TarsenStandaloneSettings, DamagedFileIsMovedAsideAndTheWindowShows)
     expectStandaloneShowsItsWindow (ZYP_TARSEN_STANDALONE, "ZYP TARSEN", tarsenWindow(), { home, name });
 
     const auto aside = settings.getSiblingFile ("ZYP TARSEN.settings.damaged");
+    if (! GetParam().movable)
+    {
+        EXPECT_TRUE (isFifo (settings)) << "the FIFO is not where it was";
+        EXPECT_EQ (aside.loadFileAsString(), "older");
+        EXPECT_TRUE (windowOutput().getChildFile ("tarsen-" + name + ".log").loadFileAsString().contains ("could not be moved"))
+            << "the Standalone does not say that it left the file";
+        home.deleteRecursively();
+        return;
+    }
+
     if (fifo)
         EXPECT_TRUE (isFifo (aside)) << "the FIFO is not kept";
     else
