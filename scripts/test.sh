@@ -3,8 +3,9 @@
 # (unit tests, the plug-in host test and the window tests, which start their
 # own X server), then the sanitizer builds:
 # AddressSanitizer with UndefinedBehaviorSanitizer, built with clang, for the
-# unit tests and the fuzz targets, which then fuzz the saved states and the
-# settings files for a bounded time each (ZYP_FUZZ_SECONDS, 60 by default);
+# unit tests and the fuzz targets, which then fuzz the saved states, the
+# settings files and the Standalone's settings file for a bounded time each
+# (ZYP_FUZZ_SECONDS, 60 by default);
 # and ThreadSanitizer for the engine tests (which run the engine with an
 # audio, a host, a display and a message thread at once).
 set -euo pipefail
@@ -43,7 +44,7 @@ ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 # kept beside the log.
 fuzz_seconds="${ZYP_FUZZ_SECONDS:-60}"
 echo "== Fuzzing: every target for ${fuzz_seconds} s"
-fuzz_targets=(state_fuzzer settings_fuzzer)
+fuzz_targets=(state_fuzzer settings_fuzzer standalone_settings_fuzzer)
 pids=()
 for target in "${fuzz_targets[@]}"; do
     work="$root/build-asan/fuzz/$target.run"

@@ -8,40 +8,23 @@
 //     <?xml version="1.0" encoding="UTF-8"?> <ZYPTARSENsettings hold="0.0" ... size="0"/>
 //
 // The bytes come from outside (a project file, a preset someone sent), so
-// nothing else sees them until this reader has checked every one of them:
-// the whole text must be valid UTF-8, and the XML is read by a strict
-// grammar for exactly this shape, in one pass with no backtracking: white
-// space, an optional XML declaration, the element with its attributes (each
-// name once, its value in double or single quotes, with the five named
-// entities and decimal or hexadecimal character references), ended by "/>"
-// or by an end tag after white space only, and white space to the end. Any
-// other construct (comments, processing instructions, a document type,
-// child elements, text) means that the block is not a meter's state.
+// nothing else sees them until the strict XML reader (StrictXml.h) has
+// checked every one of them: one element with its attributes, ended by "/>"
+// or by an end tag after white space only. Any other construct (comments,
+// processing instructions, a document type, child elements, text) means that
+// the block is not a meter's state.
 //
 // Plain C++ without JUCE, so that it can be tested and fuzzed on its own.
 
-#include <cstddef>
+#include "StrictXml.h"
+
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace zyp::state
 {
-struct Attribute
-{
-    std::string name;
-    std::string value; // entities and character references decoded; valid UTF-8 without zero bytes
-};
-
-struct Element
-{
-    std::string tag;
-    std::vector<Attribute> attributes; // in the order written, each name once
-
-    // The value of an attribute, nullptr when the element has none of that name.
-    const std::string* find (std::string_view name) const noexcept;
-};
+using Attribute = xml::Attribute;
+using Element = xml::Element; // without children
 
 // The XML text of a binary block: the bytes after the 8-byte header, as many
 // as the length field gives but no more than the block holds, up to the first

@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 
+#include "RegularFile.h"
 #include "Utf8Text.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ namespace zyp::platform
 {
 namespace
 {
-    constexpr juce::int64 maxFileSize = 1 << 20;
+    constexpr std::size_t maxFileSize = 1 << 20;
     // More value names than any meter keeps in a key; a file with more keeps
     // its first ones.
     constexpr int maxValueNames = 1024;
@@ -129,87 +130,6 @@ namespace
     }
 
     using ReadResult = SettingsStore::ReadResult;
-
-    // Closes a descriptor when it goes.
-    struct ScopedDescriptor
-    {
-        explicit ScopedDescriptor (int d) noexcept : fd (d) {}
-        ~ScopedDescriptor()
-        {
-            if (fd >= 0)
-                ::close (fd);
-        }
-
-        ScopedDescriptor (const ScopedDescriptor&) = delete;
-        ScopedDescriptor& operator= (const ScopedDescriptor&) = delete;
-
-        const int fd;
-    };
-
-    // What a failed stat() or open() says: nothing is at the path (or a
-    // folder on the way to it is a file), or something is that cannot be
-    // read.
-    ReadResult failedLookAt (int error) noexcept
-    {
-        return error == ENOENT || error == ENOTDIR ? ReadResult::noFile : ReadResult::unreadable;
-    }
-
-    bool isReadableKind (const struct stat& info) noexcept
-    {
-        return S_ISREG (info.st_mode) && info.st_size >= 0 && info.st_size <= maxFileSize;
-    }
-
-    // The bytes of a key file. Only a regular file of sane size is read: a
-    // FIFO would keep open() or read() waiting for a writer for ever, and a
-    // device may never end (or act on being opened). The path is looked at
-    // first, so that such a thing is not even opened; then the descriptor
-    // decides, since the path may name something else by now, and every
-    // byte comes through that one descriptor, to its end, however the file
-    // changes meanwhile. A writer renames a new file over the path and never
-    // touches the one being read.
-    ReadResult readFileBytes (const juce::File& file, std::string& bytes)
-    {
-        const char* const path = file.getFullPathName().toRawUTF8();
-
-        struct stat info {};
-        if (::stat (path, &info) != 0)
-            return failedLookAt (errno);
-
-        if (! isReadableKind (info))
-            return ReadResult::unreadable;
-
-        const ScopedDescriptor descriptor (::open (path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        if (descriptor.fd < 0)
-            return failedLookAt (errno);
-
-        if (::fstat (descriptor.fd, &info) != 0 || ! isReadableKind (info))
-            return ReadResult::unreadable;
-
-        bytes.clear();
-        bytes.reserve ((size_t) info.st_size);
-
-        char chunk[4096];
-        for (;;)
-        {
-            const auto count = ::read (descriptor.fd, chunk, sizeof (chunk));
-
-            if (count == 0)
-                return ReadResult::read;
-
-            if (count < 0)
-            {
-                if (errno == EINTR)
-                    continue;
-
-                return ReadResult::unreadable;
-            }
-
-            if (bytes.size() + (size_t) count > (size_t) maxFileSize)
-                return ReadResult::unreadable;
-
-            bytes.append (chunk, (size_t) count);
-        }
-    }
 
     // How juce::String takes a character in this process's locale: as white
     // space or not, in lower and in upper case. The C library is asked once
@@ -432,7 +352,7 @@ namespace
     juce::StringPairArray readKeyFile (const juce::File& file, ReadResult& result)
     {
         std::string bytes;
-        result = readFileBytes (file, bytes);
+        result = readRegularFile (file, maxFileSize, bytes);
         return result == ReadResult::read ? parse (bytes) : juce::StringPairArray (true);
     }
 

@@ -18,6 +18,8 @@
 // is a symbolic link (dotfiles kept elsewhere) is read through the link, and
 // a write replaces the file it points to, keeping the link.
 
+#include "RegularFile.h"
+
 #include <juce_core/juce_core.h>
 
 namespace zyp::platform
@@ -25,13 +27,10 @@ namespace zyp::platform
 class SettingsStore
 {
 public:
-    // What a read of a key found.
-    enum class ReadResult
-    {
-        read,       // the key's file was read (it may hold no values)
-        noFile,     // there is no file: every value has its default
-        unreadable  // something is there that could not be read: its values are unknown
-    };
+    // What a read of a key found: its file was read (it may hold no
+    // values), there is no file (every value has its default), or something
+    // is there that could not be read (its values are unknown).
+    using ReadResult = FileRead;
 
     // The text stored under fullPath, or defaultValue when there is none.
     static juce::String getValue (const juce::String& fullPath, const juce::String& defaultValue);

@@ -4,10 +4,14 @@
 // (StandaloneInput.h). Everything else is as JUCE's default application has
 // it: the same name, version and settings file, so that what an earlier run
 // stored (the audio device, the window's place, the meter's state) carries
-// over.
+// over. Before JUCE reads that file, it is checked (SettingsFileCheck.h); a
+// damaged one is moved aside, with a line on the standard error, and the
+// Standalone starts from its defaults.
 
+#include "SettingsFileCheck.h"
 #include "StandaloneInput.h"
 
+#include <iostream>
 #include <memory>
 
 namespace zyp
@@ -15,15 +19,7 @@ namespace zyp
 class MeterStandaloneApp final : public juce::JUCEApplication
 {
 public:
-    MeterStandaloneApp()
-    {
-        juce::PropertiesFile::Options options;
-        options.applicationName = getApplicationName();
-        options.filenameSuffix = ".settings";
-        options.osxLibrarySubFolder = "Application Support";
-        options.folderName = "~/.config";
-        settings.setStorageParameters (options);
-    }
+    MeterStandaloneApp() { settings.setStorageParameters (standalone::settingsOptions (getApplicationName())); }
 
     const juce::String getApplicationName() override { return juce::CharPointer_UTF8 (JucePlugin_Name); }
     const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
@@ -32,7 +28,14 @@ public:
 
     void initialise (const juce::String&) override
     {
-        auto& userSettings = *settings.getUserSettings();
+        const auto check = standalone::checkSettingsFile (settings.getStorageParameters().getDefaultFile());
+        if (check.notice.isNotEmpty())
+            std::cerr << getApplicationName() << ": " << check.notice << std::endl;
+
+        // A file that could not be moved aside is never read: the settings
+        // of this run are kept in memory only.
+        auto& userSettings = check.outcome == standalone::SettingsFileCheck::Outcome::leftInPlace ? unsavedSettings
+                                                                                                  : *settings.getUserSettings();
         standalone::forgetStoredInputMute (userSettings);
 
         const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
@@ -70,6 +73,7 @@ public:
 
 private:
     juce::ApplicationProperties settings;
+    juce::PropertySet unsavedSettings;
     std::unique_ptr<juce::StandaloneFilterWindow> window;
 };
 } // namespace zyp

@@ -4,15 +4,20 @@
 // the needles stand on the 0 VU mark for a sine at the reference level and
 // rest on the left in silence, a click on the name plate turns the meter
 // round. The Standalone Tarsen starts and shows its window, without a notice
-// that its input is muted, and a trim value typed into it in grey. The
-// snapshots go to $ZYP_TEST_OUTPUT/window.
+// that its input is muted, also over a damaged settings file (or a FIFO in
+// its place), which it moves aside, and a trim value typed into it in grey.
+// The snapshots go to $ZYP_TEST_OUTPUT/window.
 
 #include "WindowTestSupport.h"
 
 #include "NeedleLaw.h"
 #include "PictureProbe.h"
+#include "TestSupport.h"
 #include "ZypResources.h"
 #include "tarsen/TarsenLayout.h"
+
+#include <functional>
+#include <sys/stat.h>
 
 namespace
 {
@@ -102,3 +107,87 @@ TEST (TarsenStandalone, TrimValueTypedInShowsInGrey)
 {
     expectStandaloneTypesTheTrimInGrey (ZYP_TARSEN_STANDALONE, "ZYP TARSEN", tarsenWindow());
 }
+
+namespace
+{
+// A settings file at the Standalone's place on which JUCE's own reading
+// would hang: the Standalone moves it aside, whole, says so on its standard
+// error, and starts on its defaults (and when it cannot be moved, leaves it
+// unread and unchanged).
+bool isFifo (const juce::File& f)
+{
+    struct stat info {};
+    return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode);
+}
+
+struct DamagedSettings
+{
+    const char* name;
+    std::function<void (const juce::File&)> make;
+    bool movable = true; // false: every name for it beside is taken, and it stays where it is
+};
+
+void writeText (const juce::File& f, const char* text)
+{
+    ASSERT_TRUE (f.replaceWithText (text, false, false, "\n"));
+}
+
+const DamagedSettings damagedSettings[] = {
+    { "ProcessingInstructionInTheFile",
+      [] (const juce::File& f) { writeText (f, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <?x?>x\n</PROPERTIES>\n"); } },
+    { "ProcessingInstructionInTheAudioSetup", [] (const juce::File& f)
+      {
+          writeText (f, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                        "  <VALUE name=\"audioSetup\" val=\"&lt;DEVICESETUP deviceType=&quot;ALSA&quot;&gt;&lt;?x?&gt;x&lt;/DEVICESETUP&gt;\"/>\n"
+                        "</PROPERTIES>\n");
+      } },
+    { "Fifo", [] (const juce::File& f) { ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); } },
+    { "FifoWithEveryNameBesideTaken", [] (const juce::File& f)
+      {
+          ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0);
+          for (int n = 1; n <= 100; ++n)
+              writeText (f.getSiblingFile (f.getFileName() + ".damaged" + (n == 1 ? juce::String() : "-" + juce::String (n))), "older");
+      },
+      false },
+};
+
+class TarsenStandaloneSettings : public ::testing::TestWithParam<DamagedSettings>
+{
+};
+} // namespace
+
+TEST_P (TarsenStandaloneSettings, WindowShowsAndTheDamagedFileIsKept)
+{
+    const auto home = makeTemporaryFolder ("home");
+    const auto settings = home.getChildFile (".config").getChildFile ("ZYP TARSEN.settings");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    GetParam().make (settings);
+    const bool fifo = isFifo (settings);
+    const auto text = fifo ? juce::String() : settings.loadFileAsString();
+
+    const auto name = "standalone-" + juce::String (GetParam().name);
+    windowOutput().getChildFile ("tarsen-" + name + ".log").deleteFile();
+    expectStandaloneShowsItsWindow (ZYP_TARSEN_STANDALONE, "ZYP TARSEN", tarsenWindow(), { home, name });
+
+    const auto aside = settings.getSiblingFile ("ZYP TARSEN.settings.damaged");
+    if (! GetParam().movable)
+    {
+        EXPECT_TRUE (isFifo (settings)) << "the FIFO is not where it was";
+        EXPECT_EQ (aside.loadFileAsString(), "older");
+        EXPECT_TRUE (windowOutput().getChildFile ("tarsen-" + name + ".log").loadFileAsString().contains ("could not be moved"))
+            << "the Standalone does not say that it left the file";
+        home.deleteRecursively();
+        return;
+    }
+
+    if (fifo)
+        EXPECT_TRUE (isFifo (aside)) << "the FIFO is not kept";
+    else
+        EXPECT_EQ (aside.loadFileAsString(), text) << "the damaged file is not kept as it was";
+    EXPECT_TRUE (windowOutput().getChildFile ("tarsen-" + name + ".log").loadFileAsString().contains (aside.getFullPathName()))
+        << "the Standalone does not say where the file went";
+    home.deleteRecursively();
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, TarsenStandaloneSettings, ::testing::ValuesIn (damagedSettings),
+                          [] (const ::testing::TestParamInfo<DamagedSettings>& c) { return std::string (c.param.name); });

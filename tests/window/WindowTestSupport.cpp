@@ -357,10 +357,18 @@ bool waitUntil (const std::function<bool()>& condition)
 }
 } // namespace
 
-void expectStandaloneShowsItsWindow (const char* program, const juce::String& title, const MeterWindow& window)
+void expectStandaloneShowsItsWindow (const char* program, const juce::String& title, const MeterWindow& window,
+                                     const StandaloneStart& start)
 {
     const auto folder = windowOutput();
-    const pid_t app = startChild ({ program }, folder.getChildFile (juce::String (window.name) + "-standalone.log"));
+    const auto prefix = juce::String (window.name) + "-" + start.name;
+    juce::StringPairArray environment;
+    if (start.home != juce::File())
+    {
+        environment.set ("HOME", start.home.getFullPathName());
+        environment.set ("XDG_CONFIG_HOME", start.home.getChildFile (".config").getFullPathName());
+    }
+    const pid_t app = startChild ({ program }, folder.getChildFile (prefix + ".log"), -1, environment);
     ASSERT_NE (app, 0);
 
     // The window, once it shows the meter's name plate somewhere.
@@ -401,7 +409,7 @@ void expectStandaloneShowsItsWindow (const char* program, const juce::String& ti
 
     stopChild (app);
     ASSERT_TRUE (shown.has_value()) << "no window named " << title;
-    writePng (shot, folder.getChildFile (juce::String (window.name) + "-standalone.png"));
+    writePng (shot, folder.getChildFile (prefix + ".png"));
     EXPECT_GE (shown->getWidth(), window.pageWidth);
     EXPECT_GE (shown->getHeight(), layout::smallHeight);
     EXPECT_TRUE (showsTheMeter (shot)) << "the window does not show the meter";

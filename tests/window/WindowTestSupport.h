@@ -173,10 +173,19 @@ protected:
     juce::Point<int> pageOrigin;
 };
 
+// How a Standalone is started: in a home of its own (by default the test
+// process's), with its snapshot and log named <meter>-<name>.png and .log.
+struct StandaloneStart
+{
+    juce::File home;
+    juce::String name = "standalone";
+};
+
 // Starts a meter's Standalone and checks that it shows a window of the given
 // title, at least a page in size, in which the name plate appears; saves the
-// window's snapshot as <name>-standalone.png and ends the program.
-void expectStandaloneShowsItsWindow (const char* program, const juce::String& title, const MeterWindow&);
+// window's snapshot and ends the program.
+void expectStandaloneShowsItsWindow (const char* program, const juce::String& title, const MeterWindow&,
+                                     const StandaloneStart& start = {});
 
 // Starts a meter's Standalone, clicks the trim value on its front page and
 // types a value: while it is typed it shows in the label's grey, never in

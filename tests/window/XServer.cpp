@@ -75,7 +75,7 @@ juce::String readDisplayNumber (int fd)
 }
 } // namespace
 
-pid_t startChild (const juce::StringArray& arguments, const juce::File& log, int keepOpenFd)
+pid_t startChild (const juce::StringArray& arguments, const juce::File& log, int keepOpenFd, const juce::StringPairArray& environment)
 {
     const auto program = findOnPath (arguments[0]);
     if (program.isEmpty())
@@ -93,6 +93,21 @@ pid_t startChild (const juce::StringArray& arguments, const juce::File& log, int
     const std::string path = program.toStdString();
     const std::string logPath = log.getFullPathName().toStdString();
     const pid_t parent = ::getpid();
+
+    // This process's environment with the given variables in place of its own.
+    std::vector<std::string> variables;
+    for (auto** v = environ; *v != nullptr; ++v)
+    {
+        const std::string variable (*v);
+        if (! environment.containsKey (juce::String (variable.substr (0, variable.find ('=')))))
+            variables.push_back (variable);
+    }
+    for (const auto& name : environment.getAllKeys())
+        variables.push_back ((name + "=" + environment[name]).toStdString());
+    std::vector<char*> envp;
+    for (auto& v : variables)
+        envp.push_back (v.data());
+    envp.push_back (nullptr);
 
     const pid_t pid = ::fork();
     if (pid != 0)
@@ -116,7 +131,7 @@ pid_t startChild (const juce::StringArray& arguments, const juce::File& log, int
         if (fd != keepOpenFd)
             ::close (fd);
 
-    ::execv (path.c_str(), argv.data());
+    ::execve (path.c_str(), argv.data(), envp.data());
     ::_exit (127);
 }
 

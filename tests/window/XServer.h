@@ -51,8 +51,10 @@ private:
 
 // Starts a program with the given arguments (the first names it, searched on
 // PATH), its output appended to a log file, ended by SIGTERM when this
-// process ends. Returns its process id, or 0 when it could not be started.
-pid_t startChild (const juce::StringArray& arguments, const juce::File& log, int keepOpenFd = -1);
+// process ends; it has this process's environment with the given variables
+// set. Returns its process id, or 0 when it could not be started.
+pid_t startChild (const juce::StringArray& arguments, const juce::File& log, int keepOpenFd = -1,
+                  const juce::StringPairArray& environment = {});
 
 // Ends a child started with startChild: SIGTERM, then SIGKILL after a while.
 void stopChild (pid_t pid);

@@ -1,0 +1,129 @@
+#pragma once
+
+// What the tests of a meter's Standalone share: the processor that JUCE's
+// Standalone entry point (createPluginFilter) makes, and a sound card of the
+// test's own that plays one block whenever the test asks.
+
+#include "MeterTestSupport.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+namespace zyp::test
+{
+// What createPluginFilter makes: the test sets it before it makes a holder.
+extern std::function<juce::AudioProcessor*()> makeMeter;
+
+constexpr double deviceRate = 48000.0;
+constexpr int deviceBlock = 512;
+
+// A sound card that plays one block whenever the test asks: two outputs and
+// one or two inputs.
+class TestDevice final : public juce::AudioIODevice
+{
+public:
+    explicit TestDevice (int inputs) : AudioIODevice ("Test", typeName), numInputs (inputs) {}
+    ~TestDevice() override { close(); }
+
+    static constexpr const char* typeName = "Zyp test device";
+
+    juce::StringArray getOutputChannelNames() override { return { "Out 1", "Out 2" }; }
+    juce::StringArray getInputChannelNames() override
+    {
+        return numInputs == 1 ? juce::StringArray { "In 1" } : juce::StringArray { "In 1", "In 2" };
+    }
+    juce::Array<double> getAvailableSampleRates() override { return { deviceRate }; }
+    juce::Array<int> getAvailableBufferSizes() override { return { deviceBlock }; }
+    int getDefaultBufferSize() override { return deviceBlock; }
+
+    // Of the channels asked for, those the card has (as a real card does).
+    juce::String open (const juce::BigInteger& ins, const juce::BigInteger& outs, double, int) override
+    {
+        activeInputs = ins;
+        activeInputs.setRange (numInputs, std::max (0, ins.getHighestBit() + 1 - numInputs), false);
+        activeOutputs = outs;
+        activeOutputs.setRange (2, std::max (0, outs.getHighestBit() - 1), false);
+        opened = true;
+        return {};
+    }
+
+    void close() override
+    {
+        stop();
+        opened = false;
+    }
+
+    bool isOpen() override { return opened; }
+    void start (juce::AudioIODeviceCallback* newCallback) override
+    {
+        if (newCallback != nullptr)
+        {
+            newCallback->audioDeviceAboutToStart (this);
+            callback = newCallback;
+        }
+    }
+    void stop() override
+    {
+        if (auto* c = std::exchange (callback, nullptr))
+            c->audioDeviceStopped();
+    }
+    bool isPlaying() override { return callback != nullptr; }
+    juce::String getLastError() override { return {}; }
+    int getCurrentBufferSizeSamples() override { return deviceBlock; }
+    double getCurrentSampleRate() override { return deviceRate; }
+    int getCurrentBitDepth() override { return 32; }
+    juce::BigInteger getActiveOutputChannels() const override { return activeOutputs; }
+    juce::BigInteger getActiveInputChannels() const override { return activeInputs; }
+    int getOutputLatencyInSamples() override { return 0; }
+    int getInputLatencyInSamples() override { return 0; }
+
+    // One block: the signal at every input from sample start on; the output
+    // buffers hold something loud before the callback, as a card's may.
+    // Returns the largest output sample (in size).
+    float play (const Signal& signal, long start)
+    {
+        const int ins = activeInputs.countNumberOfSetBits();
+        const int outs = activeOutputs.countNumberOfSetBits();
+        juce::AudioBuffer<float> input (ins, deviceBlock), output (outs, deviceBlock);
+
+        for (int ch = 0; ch < ins; ++ch)
+            for (int i = 0; i < deviceBlock; ++i)
+                input.setSample (ch, i, signal (ch, start + i));
+
+        for (int ch = 0; ch < outs; ++ch)
+            juce::FloatVectorOperations::fill (output.getWritePointer (ch), 0.5f, deviceBlock);
+
+        if (callback != nullptr)
+            callback->audioDeviceIOCallbackWithContext (input.getArrayOfReadPointers(), ins, output.getArrayOfWritePointers(), outs,
+                                                        deviceBlock, {});
+
+        return output.getMagnitude (0, deviceBlock);
+    }
+
+private:
+    const int numInputs;
+    juce::BigInteger activeInputs, activeOutputs;
+    bool opened = false;
+    juce::AudioIODeviceCallback* callback = nullptr;
+};
+
+class TestDeviceType final : public juce::AudioIODeviceType
+{
+public:
+    explicit TestDeviceType (int inputs) : AudioIODeviceType (TestDevice::typeName), numInputs (inputs) {}
+
+    void scanForDevices() override {}
+    juce::StringArray getDeviceNames (bool) const override { return { "Test" }; }
+    int getDefaultDeviceIndex (bool) const override { return 0; }
+    int getIndexOfDevice (juce::AudioIODevice* device, bool) const override { return device != nullptr ? 0 : -1; }
+    bool hasSeparateInputsAndOutputs() const override { return false; }
+    juce::AudioIODevice* createDevice (const juce::String&, const juce::String&) override { return new TestDevice (numInputs); }
+
+private:
+    const int numInputs;
+};
+} // namespace zyp::test
