@@ -58,7 +58,7 @@ void expectJuceReadsTheSameValues (const std::string& text, juce::PropertiesFile
     juce::MemoryBlock state;
     juce::ignoreUnused (state.fromBase64Encoding (settings.getValue ("filterState")));
 
-        // As JUCE does when it writes the file: every value read as XML.
+    // As JUCE does when it writes the file: every value read as XML.
     for (const auto& v : settings.getAllProperties().getAllValues())
         juce::ignoreUnused (juce::parseXML (v));
 }

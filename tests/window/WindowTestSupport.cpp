@@ -355,24 +355,48 @@ bool waitUntil (const std::function<bool()>& condition)
     }
     return condition();
 }
+
+// Starts a meter's Standalone as asked: in a home of its own when one is
+// given, its output in <meter>-<name>.log.
+pid_t startStandalone (const char* program, const MeterWindow& window, const StandaloneStart& start)
+{
+    juce::StringPairArray variables;
+    if (start.home != juce::File())
+    {
+        variables.set ("HOME", start.home.getFullPathName());
+        variables.set ("XDG_CONFIG_HOME", start.home.getChildFile (".config").getFullPathName());
+    }
+    return startChild ({ program }, windowOutput().getChildFile (juce::String (window.name) + "-" + start.name + ".log"), -1,
+                       variables);
+}
+
+// A Standalone's window of the given title, once it shows the meter's front
+// page (or as last seen when the patience runs out), and its snapshot.
+struct ShownWindow
+{
+    std::optional<juce::Rectangle<int>> bounds;
+    juce::Image shot;
+};
+
+ShownWindow waitForTheMeter (const juce::String& title, const MeterWindow& window)
+{
+    ShownWindow shown;
+    for (const auto deadline = juce::Time::getMillisecondCounter() + patience; juce::Time::getMillisecondCounter() < deadline;)
+    {
+        juce::Thread::sleep (200);
+        shown.bounds = xServer().findWindow (title);
+        if (shown.bounds && pageIn (shown.shot = xServer().snapshot (*shown.bounds), window))
+            break;
+    }
+    return shown;
+}
 } // namespace
 
 void expectStandaloneShowsItsWindow (const char* program, const juce::String& title, const MeterWindow& window,
                                      const StandaloneStart& start)
 {
-    const auto folder = windowOutput();
-    const auto prefix = juce::String (window.name) + "-" + start.name;
-    juce::StringPairArray environment;
-    if (start.home != juce::File())
-    {
-        environment.set ("HOME", start.home.getFullPathName());
-        environment.set ("XDG_CONFIG_HOME", start.home.getChildFile (".config").getFullPathName());
-    }
-    const pid_t app = startChild ({ program }, folder.getChildFile (prefix + ".log"), -1, environment);
+    const pid_t app = startStandalone (program, window, start);
     ASSERT_NE (app, 0);
-
-    // The window, once it shows the meter's name plate somewhere.
-    const auto showsTheMeter = [&window] (const juce::Image& shot) { return pageIn (shot, window).has_value(); };
 
     // JUCE's notice that the input is muted: a light goldenrod bar across
     // the window above the meter. The Standalone meters its input from the
@@ -397,49 +421,36 @@ void expectStandaloneShowsItsWindow (const char* program, const juce::String& ti
         return false;
     };
 
-    std::optional<juce::Rectangle<int>> shown;
-    juce::Image shot;
-    for (const auto deadline = juce::Time::getMillisecondCounter() + patience; juce::Time::getMillisecondCounter() < deadline;)
-    {
-        juce::Thread::sleep (200);
-        shown = xServer().findWindow (title);
-        if (shown && showsTheMeter (shot = xServer().snapshot (*shown)))
-            break;
-    }
+    const auto [shown, shot] = waitForTheMeter (title, window);
 
     stopChild (app);
     ASSERT_TRUE (shown.has_value()) << "no window named " << title;
-    writePng (shot, folder.getChildFile (prefix + ".png"));
+    writePng (shot, windowOutput().getChildFile (juce::String (window.name) + "-" + start.name + ".png"));
     EXPECT_GE (shown->getWidth(), window.pageWidth);
     EXPECT_GE (shown->getHeight(), layout::smallHeight);
-    EXPECT_TRUE (showsTheMeter (shot)) << "the window does not show the meter";
+    EXPECT_TRUE (pageIn (shot, window).has_value()) << "the window does not show the meter";
     EXPECT_FALSE (showsTheMuteNotice (shot)) << "the window says that the input is muted";
 }
 
 void expectStandaloneTypesTheTrimInGrey (const char* program, const juce::String& title, const MeterWindow& window)
 {
     const auto folder = windowOutput();
-    const pid_t app = startChild ({ program }, folder.getChildFile (juce::String (window.name) + "-standalone-trim.log"));
+    const pid_t app = startStandalone (program, window, { {}, "standalone-trim" });
     ASSERT_NE (app, 0);
 
-    std::optional<juce::Point<int>> page;
-    for (const auto deadline = juce::Time::getMillisecondCounter() + patience; ! page && juce::Time::getMillisecondCounter() < deadline;)
-    {
-        juce::Thread::sleep (200);
-        if (const auto shown = xServer().findWindow (title))
-            if (const auto at = pageIn (xServer().snapshot (*shown), window))
-                page = shown->getPosition() + *at;
-    }
-    if (! page)
+    const auto shown = waitForTheMeter (title, window);
+    const auto at = shown.bounds ? pageIn (shown.shot, window) : std::nullopt;
+    if (! at)
     {
         stopChild (app);
         FAIL() << "no window named " << title << " shows the meter";
     }
+    const auto page = shown.bounds->getPosition() + *at;
 
     // The full and the compact pages place the trim value alike, each on its own width.
     const auto& places = window.pageWidth == layout::fullFront::pageWidth ? layout::fullFrontControls : layout::compactFrontControls;
     const juce::Rectangle<int> box (places.trimLabel.x, places.trimLabel.y, places.trimLabel.w, places.trimLabel.h);
-    const juce::Rectangle<int> area (page->x, page->y, window.pageWidth, layout::smallHeight);
+    const juce::Rectangle<int> area (page.x, page.y, window.pageWidth, layout::smallHeight);
 
     // What is drawn over the page's picture in the box: the pixels that are
     // white in every channel, and those of the label's grey at full cover.
@@ -465,7 +476,7 @@ void expectStandaloneTypesTheTrimInGrey (const char* program, const juce::String
     // it. The typing field lets the page show through, so what is typed is
     // the ink over the picture, besides the caret (coloured).
     const auto before = xServer().snapshot (area);
-    xServer().click (*page + box.getCentre());
+    xServer().click (page + box.getCentre());
     const auto opened = waitUntil ([&] { return meanDifference (xServer().snapshot (area), {}, before, box) > 2.0; });
     xServer().type ("-12");
     juce::Image shot;

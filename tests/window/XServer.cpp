@@ -291,12 +291,6 @@ void XServer::type (const juce::String& text) const
         typeSymbol (asDisplay (connection), (KeySym) c);
 }
 
-void XServer::pressKey (const char* keySymbolName) const
-{
-    if (connection != nullptr)
-        typeSymbol (asDisplay (connection), ::XStringToKeysym (keySymbolName));
-}
-
 std::optional<juce::Rectangle<int>> XServer::findWindow (const juce::String& title) const
 {
     if (connection == nullptr)

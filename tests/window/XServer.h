@@ -33,10 +33,8 @@ public:
 
     // Key presses and releases through the XTEST extension, to the window
     // that has the keyboard focus: the characters of a text (with Shift where
-    // the keyboard map needs it), or one key by its X key symbol name
-    // ("Return", "Tab").
+    // the keyboard map needs it).
     void type (const juce::String& text) const;
-    void pressKey (const char* keySymbolName) const;
 
     // The screen area of a shown top-level window with the given title.
     std::optional<juce::Rectangle<int>> findWindow (const juce::String& title) const;

@@ -439,9 +439,6 @@ juce::Image ppmLed()
             paintPpmLed (onFace, led.toFloat(), frame);
         }
 
-        // An image is drawn with the context's opacity: copy the face's
-        // pixels as they are.
-        g.setOpacity (1.0f);
         g.drawImage (face, 0, frame * led.getHeight(), led.getWidth(), led.getHeight(), led.getX(), led.getY(), led.getWidth(), led.getHeight());
     }
 
