@@ -1,17 +1,18 @@
-// Reading a key's settings file of the largest size the store reads (1 MiB),
-// through the store's public operations, as the message thread reads it
-// (an editor opening, its refresher, a processor starting, every write):
-// files made to be the hardest to read of their kind.
+// Reading a key's settings file of the largest size a user's file may have
+// (1 MiB; the store reads 64 KiB more, the room a meter's rewrite of such a
+// file needs), through the store's public operations, as the message thread
+// reads it (an editor opening, its refresher, a processor starting, every
+// write): files made to be the hardest to read of their kind.
 //
 //   escapedValue   one value line made of escapes (\\, \n, \r, \q)
 //   plainValue     one value line of plain text
 //   shortLines     many short lines of distinct names
-//   longNamesAlike as many names as a key keeps, each as long as the file
-//                  allows, all the same but for their last characters
+//   longNamesAlike as many names as a user's file may hold, each as long as
+//                  the file allows, all the same but for their last characters
 //   namesOfOneHash short names that juce::String hashes alike, repeated
 //
 // and writing one value into each (the write reads the file, then writes it
-// whole, keeping the names a key keeps). Every read and write should take a
+// whole, keeping the names a read keeps). Every read and write should take a
 // few milliseconds at most.
 
 #include "SettingsStore.h"
@@ -98,7 +99,7 @@ void BM_ReadSettings (benchmark::State& state, std::string (*make)())
     state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) bytes.size());
 }
 
-void BM_WriteSettings (benchmark::State& state, std::string (*make)())
+void BM_WriteSettings (benchmark::State& state, std::string (*make)(), const char* name)
 {
     const auto bytes = make();
     putKeyFile (bytes);
@@ -106,19 +107,26 @@ void BM_WriteSettings (benchmark::State& state, std::string (*make)())
     for (auto _ : state)
     {
         state.PauseTiming();
-        putKeyFile (bytes); // a write drops the names beyond those a key keeps
+        putKeyFile (bytes); // a write drops the names beyond those a read keeps
         state.ResumeTiming();
-        benchmark::DoNotOptimize (SettingsStore::setValue (key + "\\vuHold", "0.5"));
+        if (! SettingsStore::setValue (key + "\\" + name, "0.5"))
+        {
+            state.SkipWithError ("the write failed");
+            break;
+        }
     }
 }
 
-#define ZYP_SETTINGS_FILE_BENCH(kind)                                                       \
-    BENCHMARK_CAPTURE (BM_ReadSettings, kind, kind)->Unit (benchmark::kMillisecond);     \
-    BENCHMARK_CAPTURE (BM_WriteSettings, kind, kind)->Unit (benchmark::kMillisecond);
+// Each write adds a new name, but for the one into the file of more names
+// than a read keeps: a name added to those would not be read back, and the
+// store refuses that write. It sets a kept name instead.
+#define ZYP_SETTINGS_FILE_BENCH(kind, written)                                                    \
+    BENCHMARK_CAPTURE (BM_ReadSettings, kind, kind)->Unit (benchmark::kMillisecond);           \
+    BENCHMARK_CAPTURE (BM_WriteSettings, kind, kind, written)->Unit (benchmark::kMillisecond);
 
-ZYP_SETTINGS_FILE_BENCH (escapedValue)
-ZYP_SETTINGS_FILE_BENCH (plainValue)
-ZYP_SETTINGS_FILE_BENCH (shortLines)
-ZYP_SETTINGS_FILE_BENCH (longNamesAlike)
-ZYP_SETTINGS_FILE_BENCH (namesOfOneHash)
+ZYP_SETTINGS_FILE_BENCH (escapedValue, "vuHold")
+ZYP_SETTINGS_FILE_BENCH (plainValue, "vuHold")
+ZYP_SETTINGS_FILE_BENCH (shortLines, "n0")
+ZYP_SETTINGS_FILE_BENCH (longNamesAlike, "vuHold")
+ZYP_SETTINGS_FILE_BENCH (namesOfOneHash, "vuHold")
 } // namespace

@@ -23,10 +23,41 @@ namespace zyp::platform
 {
 namespace
 {
-    constexpr std::size_t maxFileSize = 1 << 20;
-    // More value names than any meter keeps in a key; a file with more keeps
-    // its first ones.
-    constexpr int maxValueNames = 1024;
+    // The most a user's settings file may hold: far more bytes and value
+    // names than any meter keeps in a key. Every such file is read whole,
+    // and so is a full meter's rewrite of it, its own values added.
+    constexpr std::size_t userFileSize = 1 << 20;
+    constexpr int userValueNames = 1024;
+
+    // The room such a rewrite needs beyond the user's file (argued below).
+    constexpr std::size_t rewriteRoom = 64 << 10;
+    constexpr int rewriteRoomNames = 64;
+
+    // What a read takes: a larger file is not read at all, and of a file
+    // with more names a read keeps the first ones. A write never makes a
+    // file that a read would not take whole (update()): a file between the
+    // user's size and this one is read, but a rewrite that would pass the
+    // limit fails and leaves it as it is.
+    constexpr std::size_t maxFileSize = userFileSize + rewriteRoom;
+    constexpr int maxValueNames = userValueNames + rewriteRoomNames;
+
+    constexpr std::string_view headerLine = "# Zypwerk meter settings: one value per line, name=text\n";
+
+    // A rewrite writes the header line, then one line "name=text" per value.
+    // Against the file it read, it grows by the header line where the file
+    // lacked it, by one byte per value (a lone backslash at the end of a
+    // text stands for itself and is written escaped; any other escape is
+    // written no longer than it was read, a name trimmed, a line end in one
+    // byte), and by a line end after a last line that had none; a value's
+    // line takes the name of its first line in the file and the text of its
+    // last, both counted there. On top come the lines of the values set: a
+    // full meter sets at most 16 (Tarsen 9, Dravik 8), with names shorter
+    // than 32 bytes, each the text of a float, which JUCE writes in at most
+    // 48 bytes.
+    constexpr std::size_t meterValues = 16, meterLineSize = 32 + 1 + 48 + 1;
+    static_assert (headerLine.size() + userValueNames + 1 + meterValues * meterLineSize <= rewriteRoom);
+    static_assert (userValueNames + (int) meterValues <= maxValueNames);
+
     constexpr int lockAttempts = 400; // 5 ms apart: two seconds at most
 
     bool isSafeComponent (const juce::String& s)
@@ -358,7 +389,7 @@ namespace
 
     std::string serialise (const juce::StringPairArray& values)
     {
-        std::string text ("# Zypwerk meter settings: one value per line, name=text\n");
+        std::string text (headerLine);
         const auto& keys = values.getAllKeys();
         const auto& keyTexts = values.getAllValues();
         for (int i = 0; i < values.size(); ++i)
@@ -516,7 +547,15 @@ namespace
         for (int i = 0; i < changes.size(); ++i)
             values.set (changes.getAllKeys()[i], changes.getAllValues()[i]);
 
-        return replaceFile (target, serialise (values));
+        // Nothing is written that a read would not take whole: a file too
+        // large would never be read (nor written) again, and of a file of
+        // too many names a read would drop the last ones, the values just
+        // set among them. The file then stays as it is.
+        if (values.size() > maxValueNames)
+            return false;
+
+        const auto text = serialise (values);
+        return text.size() <= maxFileSize && replaceFile (target, text);
     }
 } // namespace
 

@@ -10,7 +10,10 @@
 // file reads as no values, and so does anything at the file's place that
 // cannot be read (not a regular file, larger than any settings file could
 // be, not permitted). A reader tells "no file" from "could not read" by
-// the overload of getValues that reports what it found. Writes replace the
+// the overload of getValues that reports what it found. A write never makes
+// a file that a read would not take whole (too large, or of more names than
+// a read keeps): it fails instead. A full meter's write into any file of up
+// to 1 MiB and 1024 names fits, its own values added. Writes replace the
 // file atomically (temporary file and rename in the same folder) under an
 // inter-process lock, so concurrent writers from several processes never lose
 // each other's values; a write that fails leaves the old file as it was, and
@@ -37,8 +40,8 @@ public:
 
     // Stores text under fullPath, creating the key when missing. Returns
     // false when the path is not a per-user path, the key's file is there but
-    // cannot be read, or the file could not be written; the old value then
-    // stays.
+    // cannot be read, the file would then be more than a read takes whole,
+    // or it could not be written; the old file then stays as it was.
     static bool setValue (const juce::String& fullPath, const juce::String& text);
 
     // Stores several values of one key (keyPath without a value name) in a

@@ -1,4 +1,5 @@
 #include "SettingsStore.h"
+#include "TarsenSettings.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +32,12 @@ namespace
 const juce::String key = "HKEY_CURRENT_USER\\Software\\Zyp-werk\\ZYPTARSEN";
 
 juce::String valuePath (const juce::String& name) { return key + "\\" + name; }
+
+// A user's settings file holds up to 1 MiB and 1024 names; a read takes
+// 64 KiB and 64 names more, the room a full meter's rewrite of such a file
+// needs.
+constexpr size_t userFileSize = 1 << 20, largestRead = userFileSize + (64 << 10);
+constexpr int userNames = 1024, namesRead = userNames + 64;
 
 class SettingsStoreTest : public ::testing::Test
 {
@@ -56,6 +64,15 @@ protected:
     }
 
     void writeKeyFile (const juce::String& text) const { writeKeyFile (text.toRawUTF8(), text.getNumBytesAsUTF8()); }
+
+    // The values of the key, from a read that found its file and read it.
+    static juce::StringPairArray readValues()
+    {
+        ReadResult result;
+        auto values = SettingsStore::getValues (key, result);
+        EXPECT_EQ (result, ReadResult::read);
+        return values;
+    }
 
     juce::File folder;
     juce::String previous;
@@ -118,6 +135,47 @@ public:
 private:
     const int previous;
 };
+
+// Lines "n<i>=xx..x<valueEnd><lineEnd>" of count names, each lineSize bytes.
+std::string linesOfNames (int count, size_t lineSize, const std::string& valueEnd = {}, const std::string& lineEnd = "\n")
+{
+    std::string lines;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto start = "n" + std::to_string (i) + "=";
+        lines += start + std::string (lineSize - start.size() - valueEnd.size() - lineEnd.size(), 'x') + valueEnd + lineEnd;
+    }
+    return lines;
+}
+
+// A number for each setting of a meter, by its index.
+using Numbers = float (*) (int index);
+
+// Saves every setting of Tarsen in one write, as a full Tarsen does.
+bool saveAsTarsen (Numbers numbers)
+{
+    using namespace zyp::tarsen;
+    return settingsKey.writeAll (settingsOrder, (int) std::size (settingsOrder), numbers, [] (int) { return true; });
+}
+
+void expectTarsensSettings (const juce::StringPairArray& values, Numbers numbers)
+{
+    using namespace zyp::tarsen;
+    for (const int index : settingsOrder)
+        EXPECT_EQ (values[settingsKey.value (index).name], juce::String (numbers (index))) << settingsKey.value (index).name;
+}
+
+// The first values of after are those of before: the same names, in the
+// same order, with the same texts.
+void expectFirstValues (const juce::StringPairArray& after, const juce::StringPairArray& before)
+{
+    ASSERT_GE (after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i)
+    {
+        ASSERT_EQ (after.getAllKeys()[i], before.getAllKeys()[i]) << "name " << i;
+        ASSERT_EQ (after.getAllValues()[i], before.getAllValues()[i]) << before.getAllKeys()[i];
+    }
+}
 
 // What kind of entry stands at a path (a link is not followed), 0 for none.
 mode_t kindAt (const juce::File& f)
@@ -255,10 +313,10 @@ TEST_F (SettingsStoreTest, AFileOfManyNamesReadsInOnePass)
     withoutHanging ("reading many names", []
     {
         const auto values = SettingsStore::getValues (key);
-        EXPECT_EQ (values.size(), 1024);
+        EXPECT_EQ (values.size(), namesRead);
         EXPECT_EQ (values["vuHold"], "0.6");
-        EXPECT_EQ (values["n1022"], "1022");
-        EXPECT_FALSE (values.containsKey ("n1023"));
+        EXPECT_EQ (values["n" + juce::String (namesRead - 2)], juce::String (namesRead - 2));
+        EXPECT_FALSE (values.containsKey ("n" + juce::String (namesRead - 1)));
         EXPECT_FALSE (values.containsKey ("vuReference"));
     });
 }
@@ -268,7 +326,7 @@ TEST_F (SettingsStoreTest, AFileOfManyNamesReadsInOnePass)
 // them all.
 TEST_F (SettingsStoreTest, FilesCloseToTheSizeLimitReadWhole)
 {
-    constexpr size_t size = (1 << 20) - 4096;
+    constexpr size_t size = largestRead - 4096;
     const auto utf8 = [] (const std::string& bytes) { return juce::String::fromUTF8 (bytes.data(), (int) bytes.size()); };
 
     struct Case
@@ -342,6 +400,117 @@ TEST_F (SettingsStoreTest, FilesCloseToTheSizeLimitReadWhole)
     }
 }
 
+// A full meter saves all its settings over any file a user may have, of up
+// to 1 MiB and 1024 names; each of these grows when it is written again.
+// Every value of the file stays as it was, the meter's own come after them,
+// and so again at the next save.
+TEST_F (SettingsStoreTest, AFullMetersSaveOverAUsersFileReadsBackWhole)
+{
+    const std::string header = "# Zypwerk meter settings: one value per line, name=text\n";
+
+    struct Case
+    {
+        const char* what;
+        std::string file;
+        int names;
+        juce::String lastText;
+    };
+
+    std::string escapes = "manualpath=";
+    int units = 0;
+    for (; escapes.size() + 6 < userFileSize; ++units)
+        escapes += "\\\\\\n\\r";
+
+    const Case cases[] = {
+        // Each text written with one more byte, the header line and the last
+        // line end added: the file grows by more than a thousand bytes.
+        { "values ending in a lone backslash, no header, no last line end",
+          linesOfNames (userNames, userFileSize / userNames, "\\").substr (0, userFileSize - 1), userNames,
+          juce::String (std::string (userFileSize / userNames - 8, 'x') + "\\") },
+        { "as many names as a user's file holds, in lines ending in CRLF", header + linesOfNames (userNames, 1000, {}, "\r\n"),
+          userNames, juce::String (std::string (1000 - 8, 'x')) },
+        { "one value of escapes ending in a lone backslash, no last line end", escapes + "\\", 1,
+          juce::String::repeatedString ("\\\n\r", units) + "\\" },
+    };
+
+    const Numbers saves[] = { [] (int index) { return 1.0f / (float) index; },
+                              [] (int index) { return 1.0f - 1.0f / (float) index; } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_LE (c.file.size(), userFileSize);
+        writeKeyFile (c.file.data(), c.file.size());
+        const auto before = readValues();
+        ASSERT_EQ (before.size(), c.names);
+        ASSERT_EQ (before.getAllValues()[c.names - 1], c.lastText);
+
+        for (const auto numbers : saves)
+        {
+            ASSERT_TRUE (saveAsTarsen (numbers));
+
+            const auto after = readValues();
+            EXPECT_TRUE ((size_t) keyFile().getSize() > userFileSize || after.size() > userNames)
+                << "not more than a user's file holds";
+            EXPECT_EQ (after.size(), c.names + (int) std::size (zyp::tarsen::settingsOrder));
+            expectFirstValues (after, before);
+            expectTarsensSettings (after, numbers);
+        }
+    }
+}
+
+// A write that would make a file that a read does not take whole fails and
+// leaves the file as it was: it is still read, as before.
+TEST_F (SettingsStoreTest, AWriteThatAReadWouldNotTakeWholeLeavesTheFile)
+{
+    struct Case
+    {
+        const char* what;
+        std::string file;
+        const char* name; // of the value written
+        bool written;
+    };
+
+    // Each value written again with one byte more, and the header line.
+    const auto growing = linesOfNames (1000, (largestRead - 100) / 1000, "\\");
+    const auto names = [] (int count) { return linesOfNames (count, 16); };
+
+    const Case cases[] = {
+        { "a little under the size read, its texts ending in a lone backslash", growing, "vuHold", false },
+        { "as many names as a read keeps, a new one written", names (namesRead), "vuHold", false },
+        { "more names than a read keeps, a new one written", names (namesRead + 10), "vuHold", false },
+        // The names past those a read keeps are dropped.
+        { "more names than a read keeps, a kept one written", names (namesRead + 10), "n5", true },
+        { "one name fewer than a read keeps, a new one written", names (namesRead - 1), "vuHold", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_LE (c.file.size(), largestRead);
+        writeKeyFile (c.file.data(), c.file.size());
+        const auto before = readValues();
+        const auto entry = describe (keyFile());
+
+        EXPECT_EQ (SettingsStore::setValue (valuePath (c.name), "0.5"), c.written);
+
+        auto expected = before;
+        if (c.written)
+            expected.set (c.name, "0.5");
+        else
+        {
+            EXPECT_EQ (describe (keyFile()), entry);
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE (keyFile().loadFileAsData (bytes));
+            EXPECT_TRUE (bytes.matches (c.file.data(), c.file.size()));
+        }
+
+        const auto after = readValues();
+        EXPECT_EQ (after.size(), expected.size());
+        expectFirstValues (after, expected);
+    }
+}
+
 // Whatever is at the key file's place, a read returns at once and says what
 // it found. Only a regular file of sane size is read; anything else there
 // is not taken for "no values", and no write replaces it (a write of one
@@ -355,6 +524,16 @@ TEST_F (SettingsStoreTest, WhatIsAtTheKeysPlaceDecidesTheReadAndTheWrite)
     };
     const auto fifo = [] (const juce::File& f) { ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); };
     const auto text = [] (const juce::File& f, const juce::String& t) { ASSERT_TRUE (f.replaceWithText (t)); };
+    // One value, then NUL bytes up to the size: a damaged line that costs
+    // only itself.
+    const auto ofSize = [&text] (size_t size)
+    {
+        return [&text, size] (const juce::File& f)
+        {
+            text (f, "vuHold=0.6\n");
+            ASSERT_EQ (::truncate (f.getFullPathName().toRawUTF8(), (off_t) size), 0);
+        };
+    };
 
     struct Case
     {
@@ -395,12 +574,8 @@ TEST_F (SettingsStoreTest, WhatIsAtTheKeysPlaceDecidesTheReadAndTheWrite)
               ASSERT_EQ (bound, 0) << std::strerror (errno);
           },
           S_IFSOCK, ReadResult::unreadable, 0 },
-        { "a file larger than any settings file", [&] (const juce::File& f)
-          {
-              text (f, "vuHold=0.6\n");
-              ASSERT_EQ (::truncate (f.getFullPathName().toRawUTF8(), 2 << 20), 0);
-          },
-          S_IFREG, ReadResult::unreadable, 0 },
+        { "a file as large as the store reads", ofSize (largestRead), S_IFREG, ReadResult::read, 1 },
+        { "a file one byte larger", ofSize (largestRead + 1), S_IFREG, ReadResult::unreadable, 0 },
         { "a file that may not be read", [&] (const juce::File& f)
           {
               text (f, "vuHold=0.6\nvuType=1\n");
