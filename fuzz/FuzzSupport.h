@@ -28,8 +28,12 @@ inline void setUpProcess()
 {
     ::setenv ("DISPLAY", ":", 1);
 
+    // In memory where the machine offers it: the targets write files for
+    // every input, and a disk's sync of each would slow them down.
     static juce::File folder;
-    folder = juce::File::createTempFile ("zyp-fuzz-config");
+    const juce::File memory ("/dev/shm");
+    const auto parent = memory.isDirectory() && memory.hasWriteAccess() ? memory : juce::File::getSpecialLocation (juce::File::tempDirectory);
+    folder = parent.getNonexistentChildFile ("zyp-fuzz-config", {}, false);
     folder.createDirectory();
     ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
     std::atexit ([] { folder.deleteRecursively(); });

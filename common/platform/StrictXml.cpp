@@ -10,7 +10,11 @@ namespace zyp::xml
 {
 namespace
 {
-    constexpr std::uint32_t noCodePoint = 0x110000;
+    constexpr std::uint32_t noCodePoint = 0xffffffff;
+    // Beyond every code point a reference may name: the value of a longer
+    // number stays here.
+    constexpr std::uint32_t beyondAny = 0x400000;
+    static_assert (beyondAny > maxJuceCodePoint && beyondAny > 0x10ffff);
 
     bool isSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
     bool isLetter (char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -31,6 +35,9 @@ namespace
         return -1;
     }
 
+    // UTF-8 as JUCE's strings write a code point: the standard form for a
+    // scalar value, and the same scheme for a surrogate and for code points
+    // up to maxJuceCodePoint (four bytes, the lead byte F4 to FF).
     void appendUtf8 (std::string& out, std::uint32_t c)
     {
         if (c < 0x80)
@@ -289,14 +296,22 @@ namespace
                     return noCodePoint;
 
                 // Saturates: leading zeros may be many, a value beyond
-                // Unicode stays beyond it.
-                value = std::min<std::uint32_t> (value * (hex ? 16u : 10u) + (std::uint32_t) d, noCodePoint);
+                // every code point stays beyond them.
+                value = std::min<std::uint32_t> (value * (hex ? 16u : 10u) + (std::uint32_t) d, beyondAny);
             }
 
-            if (digits == 0 || ! take (';') || value == 0 || ! text::isScalarValue (value))
+            if (digits == 0 || ! take (';') || ! isNamed (value))
                 return noCodePoint;
 
             return value;
+        }
+
+        bool isNamed (std::uint32_t c) const noexcept
+        {
+            if (grammar.references == Grammar::References::asJuceWritesThem)
+                return c != 0 && c <= maxJuceCodePoint;
+
+            return c != 0 && text::isScalarValue (c);
         }
 
         std::string_view text;

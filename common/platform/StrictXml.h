@@ -19,6 +19,7 @@
 // Plain C++ without JUCE, so that it can be tested and fuzzed on its own.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,11 @@ namespace zyp::xml
 struct Attribute
 {
     std::string name;
-    std::string value; // entities and character references decoded; valid UTF-8 without zero bytes
+    // Entities and character references decoded: valid UTF-8 without zero
+    // bytes, but for references that the grammar takes as JUCE writes them
+    // (a surrogate, a code point beyond U+10FFFF), which are in the bytes
+    // that JUCE's strings hold for them.
+    std::string value;
 };
 
 struct Element
@@ -54,11 +59,33 @@ struct Grammar
     // something else.
     int maxHexDigits = 0;
     int maxDecimalDigits = 0;
+
+    // The code points a character reference may name: Unicode's scalar
+    // values (no surrogate, nothing beyond U+10FFFF), or every one that
+    // JUCE writes as a reference and reads back as the same one.
+    enum class References
+    {
+        unicode,
+        asJuceWritesThem
+    };
+    References references = References::unicode;
 };
 
+// The most a reference that JUCE writes may name. JUCE's strings decode
+// UTF-8 leniently (a lone surrogate, a lead byte of five or more bits of
+// value), and its writer turns every code point they decode, none higher
+// than this, into a decimal reference; its reader turns each of these back
+// into the same bytes. A reference beyond it (or to 0) is read back as
+// bytes of another code point, or of none.
+constexpr std::uint32_t maxJuceCodePoint = 0x3fffff;
+
 // The grammar under which JUCE's own parser reads a text the way this
-// reader does, at most the given levels deep.
-constexpr Grammar asJuceReadsIt (int maxDepth) noexcept { return { maxDepth, 8, 12 }; }
+// reader does, at most the given levels deep: with every reference that
+// JUCE writes.
+constexpr Grammar asJuceReadsIt (int maxDepth) noexcept
+{
+    return { maxDepth, 8, 12, Grammar::References::asJuceWritesThem };
+}
 
 // The one (outer) element of a text of the shape above; nothing for any
 // other text. Linear in the text's length.

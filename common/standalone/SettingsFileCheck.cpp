@@ -3,12 +3,16 @@
 #include "RegularFile.h"
 #include "StrictXml.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace zyp::standalone
 {
@@ -71,24 +75,230 @@ namespace
         return bits.size() == (size * 8 + 5) / 6 && bits.find_first_not_of (alphabet) == std::string_view::npos;
     }
 
-    bool isSoundValue (const xml::Element& value, std::unordered_set<std::string_view>& names)
+    // The size of what JUCE writes of values when it saves the file
+    // (XmlElement::writeTo in its default format, as PropertiesFile::
+    // saveAsXml calls it): "\r\n" line ends, each child element on a line
+    // of its own two spaces further in, an element's attributes carried on
+    // to a new line once more than 60 bytes of them stand on the line, and
+    // every character outside a small set of ASCII written as an entity or
+    // a decimal reference.
+    namespace written
+    {
+        constexpr std::size_t newLine = 2;
+        constexpr std::size_t lineWrapLength = 60;
+        constexpr std::string_view declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+        // The next code point of a value's bytes as JUCE's strings decode
+        // them (CharPointer_UTF8::getAndAdvance): leniently, so that the
+        // bytes of a reference to a surrogate or to a code point beyond
+        // Unicode come out as that code point.
+        std::uint32_t nextCodePoint (std::string_view bytes, std::size_t& i) noexcept
+        {
+            std::uint32_t c = (unsigned char) bytes[i++];
+            if (c < 0x80)
+                return c;
+
+            std::uint32_t mask = 0x7f, bit = 0x40;
+            int extra = 0;
+            for (; (c & bit) != 0 && bit > 0x8; bit >>= 1, mask >>= 1)
+                ++extra;
+
+            c &= mask;
+            for (; extra > 0 && i < bytes.size() && ((unsigned char) bytes[i] & 0xc0) == 0x80; --extra)
+                c = (c << 6) | ((unsigned char) bytes[i++] & 0x3fu);
+
+            return c;
+        }
+
+        // Letters, digits and these.
+        constexpr std::string_view writtenAsTheyAre = " .,;:-()_+=?!$#@[]/|*%~{}'\\";
+
+        struct AsciiTable
+        {
+            constexpr AsciiTable() noexcept
+            {
+                for (char c = 'a'; c <= 'z'; ++c)
+                    asItIs[(unsigned char) c] = asItIs[(unsigned char) (c - 'a' + 'A')] = true;
+                for (char c = '0'; c <= '9'; ++c)
+                    asItIs[(unsigned char) c] = true;
+                for (const char c : writtenAsTheyAre)
+                    asItIs[(unsigned char) c] = true;
+            }
+
+            bool asItIs[128] {};
+        };
+
+        bool isWrittenAsItIs (std::uint32_t c) noexcept
+        {
+            static constexpr AsciiTable table;
+            return c < 128 && table.asItIs[c];
+        }
+
+        std::size_t decimalDigits (std::uint32_t c) noexcept
+        {
+            std::size_t digits = 1;
+            for (; c >= 10; c /= 10)
+                ++digits;
+            return digits;
+        }
+
+        // An attribute's value, escaped.
+        std::size_t text (std::string_view bytes) noexcept
+        {
+            std::size_t size = 0;
+            for (std::size_t i = 0; i < bytes.size();)
+            {
+                const auto c = nextCodePoint (bytes, i);
+                if (c == 0)
+                    break; // the end of a JUCE string
+
+                if (isWrittenAsItIs (c))
+                    size += 1;
+                else if (c == '&')
+                    size += 5; // &amp;
+                else if (c == '"')
+                    size += 6; // &quot;
+                else if (c == '<' || c == '>')
+                    size += 4; // &lt; &gt;
+                else
+                    size += 3 + decimalDigits (c); // &#N;
+            }
+            return size;
+        }
+
+        struct Attribute
+        {
+            std::string_view name, value;
+        };
+
+        // An element, and the children it holds, from the start of its first
+        // line. Names are ASCII, so a tag's length in characters is its size.
+        std::size_t element (std::string_view tag, const std::vector<Attribute>& attributes, const xml::Element* children,
+                             std::size_t numChildren, std::size_t indent)
+        {
+            std::size_t size = indent + 1 + tag.size(), line = 0;
+
+            for (const auto& a : attributes)
+            {
+                if (line > lineWrapLength)
+                {
+                    size += newLine + indent + tag.size() + 1;
+                    line = 0;
+                }
+
+                const auto written = 1 + a.name.size() + 2 + text (a.value) + 1; // ' name="value"'
+                size += written;
+                line += written;
+            }
+
+            if (numChildren == 0)
+                return size + 2; // "/>"
+
+            size += 1; // ">"
+            for (std::size_t i = 0; i < numChildren; ++i)
+            {
+                const auto& child = children[i];
+                std::vector<Attribute> childAttributes;
+                childAttributes.reserve (child.attributes.size());
+                for (const auto& a : child.attributes)
+                    childAttributes.push_back ({ a.name, a.value });
+
+                size += newLine + element (child.tag, childAttributes, child.children.data(), child.children.size(), indent + 2);
+            }
+
+            return size + newLine + indent + 2 + tag.size() + 1; // "</tag>"
+        }
+
+        // A VALUE element on its line of the file: its name and either its
+        // text as a val or the element it holds as its child.
+        std::size_t value (std::string_view name, const std::string* val, const xml::Element* child)
+        {
+            if (val != nullptr)
+                return newLine + element ("VALUE", { { "name", name }, { "val", *val } }, nullptr, 0, 2);
+
+            return newLine + element ("VALUE", { { "name", name } }, child, 1, 2);
+        }
+
+        // The file of values whose VALUE lines come to valuesSize.
+        std::size_t file (std::size_t values, std::size_t valuesSize) noexcept
+        {
+            constexpr std::string_view root = "PROPERTIES";
+            const auto rootSize = values == 0 ? 1 + root.size() + 2
+                                              : (1 + root.size() + 1) + valuesSize + newLine + (2 + root.size() + 1);
+            return declaration.size() + 2 * newLine + rootSize + newLine;
+        }
+    } // namespace written
+
+    bool isStandaloneValue (std::string_view name) noexcept
+    {
+        return std::find (std::begin (standaloneValueNames), std::end (standaloneValueNames), name) != std::end (standaloneValueNames);
+    }
+
+    // The size of a sound VALUE element in the file JUCE writes again;
+    // nothing for any other. A val that JUCE reads as XML it writes as the
+    // element it reads.
+    std::optional<std::size_t> writtenValueSize (const xml::Element& value, std::unordered_set<std::string_view>& names)
     {
         const auto* const name = value.find ("name");
         const auto* const val = value.find ("val");
 
         if (value.tag != "VALUE" || name == nullptr || name->empty() || name->size() > maxSettingsNameLength
             || ! names.insert (*name).second)
-            return false;
+            return std::nullopt;
 
         // The name and exactly one of a val attribute and a child element.
         const bool holdsVal = val != nullptr;
         if (value.attributes.size() != (holdsVal ? 2u : 1u) || value.children.size() != (holdsVal ? 0u : 1u))
-            return false;
+            return std::nullopt;
 
+        // The meter's state is a memory block's text, never XML.
         if (*name == stateValueName)
-            return holdsVal && isBlockText (*val);
+            return holdsVal && isBlockText (*val) ? std::optional (written::value (*name, val, nullptr)) : std::nullopt;
 
-        return ! holdsVal || ! mayBeReadAsXml (*val) || xml::parseDocument (*val, valueGrammar).has_value();
+        if (! holdsVal)
+            return written::value (*name, nullptr, &value.children.front());
+
+        if (! mayBeReadAsXml (*val))
+            return written::value (*name, val, nullptr);
+
+        const auto held = xml::parseDocument (*val, valueGrammar);
+        return held ? std::optional (written::value (*name, nullptr, &*held)) : std::nullopt;
+    }
+
+    // The size of the file JUCE writes again from a sound text; nothing
+    // for a text that is not sound.
+    std::optional<std::size_t> measure (std::string_view text)
+    {
+        const auto document = xml::parseDocument (text, grammar);
+        if (! document || document->tag != "PROPERTIES" || ! document->attributes.empty())
+            return std::nullopt;
+
+        std::unordered_set<std::string_view> names;
+        std::size_t others = 0, othersSize = 0, ownSize = 0;
+
+        for (const auto& value : document->children)
+        {
+            const auto size = writtenValueSize (value, names);
+            if (! size)
+                return std::nullopt;
+
+            if (isStandaloneValue (*value.find ("name")))
+            {
+                if (*size > maxStandaloneValueSize)
+                    return std::nullopt;
+                ownSize += *size;
+            }
+            else
+            {
+                ++others;
+                othersSize += *size;
+            }
+        }
+
+        if (others > maxSettingsValues || written::file (others, othersSize) > maxOtherValuesSize)
+            return std::nullopt;
+
+        return written::file (document->children.size(), othersSize + ownSize);
     }
 
     // rename() that never replaces what is at the new path. Where the file
@@ -145,17 +355,12 @@ juce::PropertiesFile::Options settingsOptions (const juce::String& applicationNa
 
 bool isSoundSettingsText (std::string_view text)
 {
-    const auto document = xml::parseDocument (text, grammar);
-    if (! document || document->tag != "PROPERTIES" || ! document->attributes.empty()
-        || document->children.size() > maxSettingsValues)
-        return false;
+    return measure (text).has_value();
+}
 
-    std::unordered_set<std::string_view> names;
-    for (const auto& value : document->children)
-        if (! isSoundValue (value, names))
-            return false;
-
-    return true;
+std::optional<std::size_t> rewrittenSize (std::string_view text)
+{
+    return measure (text);
 }
 
 SettingsFileCheck checkSettingsFile (const juce::File& file)

@@ -29,16 +29,40 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cstddef>
+#include <iterator>
+#include <optional>
 #include <string_view>
 
 namespace zyp::standalone
 {
-// Larger than any settings file the Standalone writes.
-constexpr std::size_t maxSettingsFileSize = 1 << 20;
+// The values JUCE's Standalone keeps in the file itself (its holder and its
+// window): the audio setup, the meter's state, the input's mute, the last
+// state file chosen and the window's place. It adds them to the file when
+// it saves it, so there is always room for them beside the other values.
+inline constexpr std::string_view standaloneValueNames[] = { "audioSetup", "filterState", "lastStateFile",
+                                                             "shouldMuteInput", "windowX", "windowY" };
+
+// The limits apply to the file as JUCE writes it again, which is what the
+// Standalone saves: a file the check keeps stays kept after the Standalone
+// has read it, put in its own values and saved it, and every file the
+// Standalone writes from any choice of its user is kept.
+//
 // More values, and longer names, than the Standalone keeps: JUCE keeps the
 // values in a list that it searches, name by name, for every value it reads.
+// The Standalone's own values come on top.
 constexpr std::size_t maxSettingsValues = 256;
 constexpr std::size_t maxSettingsNameLength = 64; // bytes
+// The values other than the Standalone's own, in the file that JUCE writes
+// of them (its declaration and outer element included).
+constexpr std::size_t maxOtherValuesSize = 1 << 20;
+// Each of the Standalone's own values as JUCE writes it: far more than any of
+// them holds (a path, a window's place, a state with a label of thousands of
+// characters, an audio setup with hundreds of MIDI inputs).
+constexpr std::size_t maxStandaloneValueSize = 64 << 10;
+// The most read of a file: every file JUCE writes within the limits above.
+constexpr std::size_t maxSettingsFileSize = 3 << 19;
+static_assert (maxSettingsFileSize
+               >= maxOtherValuesSize + 16 + std::size (standaloneValueNames) * maxStandaloneValueSize);
 // Levels of elements in the file (PROPERTIES, VALUE, DEVICESETUP, MIDIINPUT
 // make four) and in XML held in a value: JUCE's parser recurses per level.
 constexpr int maxSettingsDepth = 16;
@@ -48,13 +72,21 @@ constexpr int maxSettingsDepth = 16;
 juce::PropertiesFile::Options settingsOptions (const juce::String& applicationName);
 
 // True for the text of a settings file of the shape above: an optional XML
-// declaration, the PROPERTIES element without attributes, and at most
-// maxSettingsValues VALUE elements, each with a name of its own (not empty,
-// at most maxSettingsNameLength bytes) and either a val attribute or one
-// child element, nothing else; a val that JUCE would read as XML is checked
-// as XML too, and the meter's state (filterState) must be a memory block as
-// JUCE writes it into text. Linear in the text's length.
+// declaration, the PROPERTIES element without attributes, and VALUE
+// elements, each with a name of its own (not empty, at most
+// maxSettingsNameLength bytes) and either a val attribute or one child
+// element, nothing else; a val that JUCE would read as XML is checked as XML
+// too, and the meter's state (filterState) must be a memory block as JUCE
+// writes it into text. At most maxSettingsValues values besides the
+// Standalone's own, at most maxOtherValuesSize bytes of them as JUCE writes
+// them, and each of the Standalone's own of at most maxStandaloneValueSize
+// bytes. Linear in the text's length.
 bool isSoundSettingsText (std::string_view text);
+
+// The size of the file that JUCE writes when it has read a sound text and
+// saves it again unchanged (PropertiesFile::saveAsXml); nothing for a text
+// that is not sound.
+std::optional<std::size_t> rewrittenSize (std::string_view text);
 
 // What was found at the settings file's place before JUCE opens it.
 struct SettingsFileCheck

@@ -66,4 +66,58 @@ std::string caseName (const ::testing::TestParamInfo<LimitCase>& c)
 }
 
 INSTANTIATE_TEST_SUITE_P (Texts, StrictXmlLimits, ::testing::ValuesIn (limitCases), caseName);
+
+// A character reference under JUCE's grammar: every one that JUCE writes
+// (any code point its strings decode, up to 0x3FFFFF) comes out in the
+// bytes that JUCE's strings hold for it; one that JUCE would read back as
+// another code point, or as none, is refused. Unicode's grammar (the saved
+// state's) takes scalar values only.
+struct ReferenceCase
+{
+    const char* name;
+    const char* reference;
+    const char* asJuceHoldsIt; // nullptr: refused
+    bool unicode;              // taken under Unicode's grammar too
+};
+
+const ReferenceCase referenceCases[] = {
+    { "Ascii", "&#65;", "A", true },
+    { "Astral", "&#128512;", "\xf0\x9f\x98\x80", true },
+    { "LastOfUnicode", "&#x10FFFF;", "\xf4\x8f\xbf\xbf", true },
+    { "FirstSurrogate", "&#55296;", "\xed\xa0\x80", false },
+    { "LastSurrogateInHexadecimal", "&#xdfff;", "\xed\xbf\xbf", false },
+    { "BeyondUnicode", "&#1114112;", "\xf4\x90\x80\x80", false },
+    { "LeadByteOfFiveBits", "&#2097152;", "\xf8\x80\x80\x80", false },
+    { "LastJuceWrites", "&#4194303;", "\xff\xbf\xbf\xbf", false },
+    { "FirstJuceReadsAsAnother", "&#4194304;", nullptr, false },
+    { "LargestOfTwelveDigits", "&#999999999999;", nullptr, false },
+    { "Zero", "&#0;", nullptr, false },
+    { "ZeroInHexadecimal", "&#x0;", nullptr, false },
+};
+
+class StrictXmlReferences : public ::testing::TestWithParam<ReferenceCase>
+{
+};
+
+TEST_P (StrictXmlReferences, TakeWhatJuceWritesAndReadsBack)
+{
+    const auto& c = GetParam();
+    const auto text = std::string ("<a x=\"[") + c.reference + "]\"/>";
+
+    const auto asJuce = parseDocument (text, asJuceReadsIt (1));
+    ASSERT_EQ (asJuce.has_value(), c.asJuceHoldsIt != nullptr);
+    if (asJuce)
+    {
+        EXPECT_EQ (*asJuce->find ("x"), std::string ("[") + c.asJuceHoldsIt + "]");
+    }
+
+    EXPECT_EQ (parseDocument (text).has_value(), c.unicode);
+}
+
+std::string referenceName (const ::testing::TestParamInfo<ReferenceCase>& c)
+{
+    return c.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (References, StrictXmlReferences, ::testing::ValuesIn (referenceCases), referenceName);
 } // namespace

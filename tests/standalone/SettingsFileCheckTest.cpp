@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,6 +117,15 @@ const TextCase textCases[] = {
     { "StateAsJuceWritesIt", properties (value ("filterState", stateText ("VC2!\x05\0\0\0<a/>\0", 13))), true },
     { "EmptyState", properties (value ("filterState", stateText ("", 0))), true },
     { "TwoHundredAndFiftySixValues", properties (manyValues (256)), true },
+    { "TwoHundredAndFiftySixValuesAndTheStandalonesOwn",
+      properties (manyValues (256) + audioSetup + value ("filterState", stateText ("VC2!", 4)) + value ("lastStateFile", "/s")
+                  + value ("shouldMuteInput", "0") + value ("windowX", "412") + value ("windowY", "97")),
+      true },
+    // References that JUCE writes for what its strings decode from bytes
+    // that are not UTF-8, and reads back as they were.
+    { "ReferenceToASurrogate", properties (value ("a", "Mic &#55296; In")), true },
+    { "ReferenceBeyondUnicode", properties (value ("a", "Mic &#1114112; In")), true },
+    { "HighestReferenceJuceWrites", properties (value ("a", "&#4194303;")), true },
     { "NameOfSixtyFourBytes", properties (value (std::string (62, 'n') + "\xc3\x9f", "1")), true },
 
     // What the reports found JUCE's parser looping on.
@@ -159,6 +170,8 @@ const TextCase textCases[] = {
     { "TwoHundredAndFiftySevenValues", properties (manyValues (257)), false },
     { "NameOfSixtyFiveBytes", properties (value (std::string (63, 'n') + "\xc3\x9f", "1")), false },
     { "ThirteenDecimalDigits", properties (value ("a", "&#0000000000065;")), false },
+    { "ReferenceJuceReadsAsAnother", properties (value ("a", "&#4194304;")), false },
+    { "ReferenceToZero", properties (value ("a", "&#0;")), false },
     { "NineHexadecimalDigits", properties (value ("a", "&#x000000041;")), false },
     { "EntityBeyondTheFive", properties (value ("a", "&nbsp;")), false },
     { "OverlongUtf8", properties (value ("a", "\xc0\xaf")), false },
@@ -447,4 +460,230 @@ TEST_P (StoredSettings, PassUnchangedAndComeBack)
 
 INSTANTIATE_TEST_SUITE_P (Meters, StoredSettings, ::testing::ValuesIn (holderCases),
                           caseName<HolderCase>);
+
+//==============================================================================
+// Every file that the Standalone writes is kept at its next start: files of
+// JUCE's own writer (its properties file, and the audio setup as its device
+// manager writes it) for a sound card of any name, with the Standalone's own
+// values beside others, up to the limits; and after JUCE has read such a
+// file, the Standalone has put in its own values and JUCE has saved it again.
+
+// A string of the code points given, as JUCE's strings hold any (a
+// surrogate, or one beyond Unicode, included).
+juce::String codePoints (std::vector<juce::juce_wchar> chars)
+{
+    chars.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (chars.data()));
+}
+
+// Bytes that need not be UTF-8, decoded as JUCE's strings decode them.
+juce::String decodedAsJuceDoes (const char* bytes)
+{
+    std::vector<juce::juce_wchar> chars;
+    for (juce::CharPointer_UTF8 p (bytes); ! p.isEmpty();)
+        if (const auto c = p.getAndAdvance(); c != 0)
+            chars.push_back (c);
+    return codePoints (chars);
+}
+
+// The audio setup of a sound card of the given name and type, with the
+// given channels in use, as JUCE's device manager writes it.
+std::unique_ptr<juce::XmlElement> audioSetupOf (const juce::String& name, const juce::String& type, int channels)
+{
+    juce::AudioDeviceManager devices;
+    devices.addAudioDeviceType (std::make_unique<TestDeviceType> (2, name, type));
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    setup.inputDeviceName = setup.outputDeviceName = name;
+    setup.useDefaultInputChannels = setup.useDefaultOutputChannels = false;
+    setup.inputChannels.setRange (0, channels, true);
+    setup.outputChannels.setRange (0, channels, true);
+    EXPECT_EQ (devices.setAudioDeviceSetup (setup, true), juce::String());
+    return devices.createStateXml();
+}
+
+// The values that JUCE's Standalone holder and window keep, as they keep
+// them: the audio setup of a card of that name, the state of a meter with
+// that label, a state file of that name and the window's place.
+void putStandaloneValues (juce::PropertySet& settings, const juce::String& name)
+{
+    const auto setup = audioSetupOf (name, name + " type", 2);
+    ASSERT_NE (setup, nullptr);
+    settings.setValue ("audioSetup", setup.get());
+
+    ZypTarsenAudioProcessor meter;
+    meter.setSignature (name);
+    juce::MemoryBlock state;
+    meter.getStateInformation (state);
+    settings.setValue ("filterState", state.toBase64Encoding());
+
+    settings.setValue ("lastStateFile", juce::File ("/home/" + name.replaceCharacter ('/', '_') + ".state").getFullPathName());
+    settings.setValue ("shouldMuteInput", false);
+    settings.setValue ("windowX", -32768);
+    settings.setValue ("windowY", std::numeric_limits<int>::max());
+}
+
+std::string bytesOf (const juce::File& f)
+{
+    juce::MemoryBlock data;
+    EXPECT_TRUE (f.loadFileAsData (data));
+    return { static_cast<const char*> (data.getData()), data.getSize() };
+}
+
+class StandaloneWrites : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        makeMeter = [] { return new ZypTarsenAudioProcessor(); };
+        folder = makeTemporaryFolder ("standalone-settings");
+        file = folder.getChildFile ("ZYP TARSEN.settings");
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    // Writes the file through JUCE's properties file, with values put in
+    // by put, and returns what it wrote.
+    std::string write (const std::function<void (juce::PropertySet&)>& put) const
+    {
+        file.deleteFile();
+        juce::PropertiesFile settings (file, options);
+        put (settings);
+        EXPECT_TRUE (settings.save());
+        return bytesOf (file);
+    }
+
+    // The file is kept at the Standalone's start, its size as JUCE writes it
+    // again is known exactly, and when JUCE has read it, the Standalone has
+    // put in its own values (for a card of the given name) and JUCE has
+    // saved it, it is kept again.
+    void expectKeptAcrossStarts (const juce::String& nextName) const
+    {
+        const auto written = bytesOf (file);
+        ASSERT_EQ (zyp::standalone::checkSettingsFile (file).outcome, Outcome::kept);
+        EXPECT_EQ (bytesOf (file), written);
+        EXPECT_EQ (zyp::standalone::rewrittenSize (written), written.size());
+
+        {
+            juce::PropertiesFile settings (file, options);
+            settings.setNeedsToBeSaved (true);
+            ASSERT_TRUE (settings.save());
+        }
+        EXPECT_EQ (bytesOf (file), written) << "JUCE writes the file it wrote otherwise";
+
+        {
+            juce::PropertiesFile settings (file, options);
+            putStandaloneValues (settings, nextName);
+            ASSERT_TRUE (settings.save());
+        }
+        const auto rewritten = bytesOf (file);
+        EXPECT_EQ (zyp::standalone::checkSettingsFile (file).outcome, Outcome::kept);
+        EXPECT_EQ (zyp::standalone::rewrittenSize (rewritten), rewritten.size());
+    }
+
+    const juce::PropertiesFile::Options options = zyp::standalone::settingsOptions ("ZYP TARSEN");
+    juce::File folder, file;
+};
+
+struct NameCase
+{
+    const char* name;
+    juce::String deviceName;
+};
+
+std::vector<juce::juce_wchar> everyControlCharacter()
+{
+    std::vector<juce::juce_wchar> chars;
+    for (juce::juce_wchar c = 1; c < 0xa0; ++c)
+        if (c < 0x20 || c >= 0x7f)
+            chars.push_back (c);
+    return chars;
+}
+
+const NameCase nameCases[] = {
+    { "Plain", "Built-in Audio Analog Stereo" },
+    { "Surrogate", codePoints ({ 'M', 'i', 'c', ' ', 0xd800, ' ', 'I', 'n' }) },
+    { "LoneSurrogatesOfEveryKind", codePoints ({ 0xdbff, 0xdc00, 0xdfff, 0xd800, 0xdc00 }) },
+    { "BeyondUnicode", codePoints ({ 'M', 'i', 'c', ' ', 0x110000, ' ', 'I', 'n' }) },
+    { "HighestJuceDecodes", codePoints ({ 0x200000, 0x3fffff }) },
+    { "AnyJuceWchar", codePoints ({ 'a', (juce::juce_wchar) 0x7fffffff, (juce::juce_wchar) -2, 0x3fffff, 'b', 0x400000, 'c' }) },
+    { "EveryControlCharacter", codePoints (everyControlCharacter()) },
+    { "XmlsOwnCharacters", "<Mic & \"In\" 'L'> ]]> &amp; &#65; ^`" },
+    { "Astral", juce::String (juce::CharPointer_UTF8 ("Stra\xc3\x9f" "e \xf0\x9f\x8e\xb5 \xf4\x8f\xbf\xbf")) },
+    { "BytesNotUtf8", decodedAsJuceDoes ("Mic \xed\xa0\x80 \xc0\xaf \xff\xfe \xf8\x88\x80\x80\x80 \x80 In") },
+    { "LongName", juce::String::repeatedString (codePoints ({ 0xd800, 'x', 0x7f, '"' }), 500) },
+};
+
+class StandaloneWritesNames : public StandaloneWrites, public ::testing::WithParamInterface<NameCase>
+{
+};
+
+TEST_P (StandaloneWritesNames, AndKeepsWhatItWrote)
+{
+    const auto written = write ([] (juce::PropertySet& settings) { putStandaloneValues (settings, GetParam().deviceName); });
+    ASSERT_NE (written.find ("<DEVICESETUP"), std::string::npos) << written;
+    expectKeptAcrossStarts ("Next " + GetParam().deviceName);
+
+    // JUCE reads the names back as it had them.
+    juce::PropertiesFile settings (file, options);
+    const auto setup = settings.getXmlValue ("audioSetup");
+    ASSERT_NE (setup, nullptr);
+    EXPECT_EQ (setup->getStringAttribute ("audioOutputDeviceName"), audioSetupOf ("Next " + GetParam().deviceName, "t", 2)
+                                                                         ->getStringAttribute ("audioOutputDeviceName"));
+}
+
+INSTANTIATE_TEST_SUITE_P (DeviceNames, StandaloneWritesNames, ::testing::ValuesIn (nameCases), caseName<NameCase>);
+
+// Values of other names beside the Standalone's own: as many as are kept,
+// and as much of them as is kept, in a file full of characters that JUCE
+// writes as references; the Standalone's own each as large as is kept. One
+// more value, or one byte more of them, is refused.
+TEST_F (StandaloneWrites, OtherValuesUpToTheLimitsBesideItsOwn)
+{
+    using zyp::standalone::maxOtherValuesSize;
+    using zyp::standalone::maxSettingsValues;
+    using zyp::standalone::maxStandaloneValueSize;
+
+    const auto escaped = codePoints (everyControlCharacter());
+    const auto others = [&escaped] (juce::PropertySet& settings, size_t pad)
+    {
+        for (size_t i = 0; i + 1 < maxSettingsValues; ++i)
+            settings.setValue ("other" + juce::String ((int) i), juce::String::repeatedString (escaped, 10));
+        settings.setValue ("pad", juce::String::repeatedString ("x", (int) pad));
+    };
+
+    // The pad that brings the values to the limit: each x adds one byte.
+    const auto fewOthers = write ([&] (juce::PropertySet& settings) { others (settings, 0); });
+    ASSERT_LT (fewOthers.size(), maxOtherValuesSize);
+    ASSERT_GT (fewOthers.size(), maxOtherValuesSize / 2) << "not near the limit";
+    const auto pad = maxOtherValuesSize - fewOthers.size();
+    ASSERT_EQ (write ([&] (juce::PropertySet& settings) { others (settings, pad); }).size(), maxOtherValuesSize);
+
+    // The state file of the Standalone's own at its limit.
+    const auto withPath = [&] (size_t pathPad, size_t otherPad, bool oneMore)
+    {
+        return write ([&] (juce::PropertySet& settings)
+        {
+            others (settings, otherPad);
+            putStandaloneValues (settings, "Mic " + codePoints ({ 0xd800 }));
+            settings.setValue ("lastStateFile", "/" + juce::String::repeatedString ("x", (int) pathPad));
+            if (oneMore)
+                settings.setValue ("one more", "1");
+        });
+    };
+    const auto pathLine = withPath (0, pad, false).size() - write ([&] (juce::PropertySet& settings)
+    {
+        others (settings, pad);
+        putStandaloneValues (settings, "Mic " + codePoints ({ 0xd800 }));
+        settings.removeValue ("lastStateFile");
+    }).size();
+    const auto pathPad = maxStandaloneValueSize - pathLine;
+
+    const auto atTheLimits = withPath (pathPad, pad, false);
+    EXPECT_TRUE (zyp::standalone::isSoundSettingsText (atTheLimits));
+    expectKeptAcrossStarts ("Mic " + codePoints ({ 0x110000 }));
+
+    EXPECT_FALSE (zyp::standalone::isSoundSettingsText (withPath (pathPad, pad + 1, false))) << "one byte more of other values";
+    EXPECT_FALSE (zyp::standalone::isSoundSettingsText (withPath (pathPad + 1, pad, false))) << "one byte more of a value of its own";
+    EXPECT_FALSE (zyp::standalone::isSoundSettingsText (withPath (pathPad, 0, true))) << "one more value";
+}
 } // namespace

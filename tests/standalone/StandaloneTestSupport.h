@@ -22,11 +22,14 @@ constexpr double deviceRate = 48000.0;
 constexpr int deviceBlock = 512;
 
 // A sound card that plays one block whenever the test asks: two outputs and
-// one or two inputs.
+// one or two inputs, and a name and type of the test's choice.
 class TestDevice final : public juce::AudioIODevice
 {
 public:
-    explicit TestDevice (int inputs) : AudioIODevice ("Test", typeName), numInputs (inputs) {}
+    explicit TestDevice (int inputs, const juce::String& deviceName = "Test", const juce::String& type = typeName)
+        : AudioIODevice (deviceName, type), numInputs (inputs)
+    {
+    }
     ~TestDevice() override { close(); }
 
     static constexpr const char* typeName = "Zyp test device";
@@ -114,16 +117,23 @@ private:
 class TestDeviceType final : public juce::AudioIODeviceType
 {
 public:
-    explicit TestDeviceType (int inputs) : AudioIODeviceType (TestDevice::typeName), numInputs (inputs) {}
+    explicit TestDeviceType (int inputs, const juce::String& name = "Test", const juce::String& type = TestDevice::typeName)
+        : AudioIODeviceType (type), numInputs (inputs), deviceName (name)
+    {
+    }
 
     void scanForDevices() override {}
-    juce::StringArray getDeviceNames (bool) const override { return { "Test" }; }
+    juce::StringArray getDeviceNames (bool) const override { return { deviceName }; }
     int getDefaultDeviceIndex (bool) const override { return 0; }
     int getIndexOfDevice (juce::AudioIODevice* device, bool) const override { return device != nullptr ? 0 : -1; }
     bool hasSeparateInputsAndOutputs() const override { return false; }
-    juce::AudioIODevice* createDevice (const juce::String&, const juce::String&) override { return new TestDevice (numInputs); }
+    juce::AudioIODevice* createDevice (const juce::String&, const juce::String&) override
+    {
+        return new TestDevice (numInputs, deviceName, getTypeName());
+    }
 
 private:
     const int numInputs;
+    const juce::String deviceName;
 };
 } // namespace zyp::test

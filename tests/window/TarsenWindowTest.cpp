@@ -5,7 +5,9 @@
 // rest on the left in silence, a click on the name plate turns the meter
 // round. The Standalone Tarsen starts and shows its window, without a notice
 // that its input is muted, also over a damaged settings file (or a FIFO in
-// its place), which it moves aside, and a trim value typed into it in grey.
+// its place), which it moves aside, keeps a sound one that JUCE wrote for a
+// sound card whose names are not UTF-8, and shows a trim value typed into it
+// in grey.
 // The snapshots go to $ZYP_TEST_OUTPUT/window.
 
 #include "WindowTestSupport.h"
@@ -191,3 +193,30 @@ TEST_P (TarsenStandaloneSettings, WindowShowsAndTheDamagedFileIsKept)
 
 INSTANTIATE_TEST_SUITE_P (Files, TarsenStandaloneSettings, ::testing::ValuesIn (damagedSettings),
                           [] (const ::testing::TestParamInfo<DamagedSettings>& c) { return std::string (c.param.name); });
+
+// A settings file as JUCE writes it for a sound card whose names are not
+// UTF-8 (JUCE decodes such bytes to a surrogate, or to a code point beyond
+// Unicode, and writes each as a reference): the Standalone keeps the file,
+// with the card's names, and starts as usual.
+TEST (TarsenStandalone, KeepsASettingsFileWithDeviceNamesBeyondUnicode)
+{
+    const auto home = makeTemporaryFolder ("home");
+    const auto settings = home.getChildFile (".config").getChildFile ("ZYP TARSEN.settings");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+    writeText (settings, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                         "  <VALUE name=\"audioSetup\">\n"
+                         "    <DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"Mic &#55296; In\"\n"
+                         "                 audioInputDeviceName=\"Mic &#1114112; In\" audioDeviceRate=\"48000.0\"/>\n"
+                         "  </VALUE>\n"
+                         "  <VALUE name=\"windowX\" val=\"40\"/>\n"
+                         "</PROPERTIES>\n");
+
+    const juce::String name = "standalone-device-names-beyond-unicode";
+    expectStandaloneShowsItsWindow (ZYP_TARSEN_STANDALONE, "ZYP TARSEN", tarsenWindow(), { home, name });
+
+    EXPECT_FALSE (settings.getSiblingFile ("ZYP TARSEN.settings.damaged").exists()) << "the settings file was moved aside";
+    const auto kept = settings.loadFileAsString();
+    EXPECT_TRUE (kept.contains ("Mic &#55296; In") && kept.contains ("Mic &#1114112; In")) << kept;
+    EXPECT_FALSE (windowOutput().getChildFile ("tarsen-" + name + ".log").loadFileAsString().contains ("damaged"));
+    home.deleteRecursively();
+}
