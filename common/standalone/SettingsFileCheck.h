@@ -59,10 +59,11 @@ constexpr std::size_t maxOtherValuesSize = 1 << 20;
 // them holds (a path, a window's place, a state with a label of thousands of
 // characters, an audio setup with hundreds of MIDI inputs).
 constexpr std::size_t maxStandaloneValueSize = 64 << 10;
-// The most read of a file: every file JUCE writes within the limits above.
+// The most read of a file: every file JUCE writes within the limits above
+// (the other values, the Standalone's own, and the 14 bytes by which the
+// outer element of no values grows when it holds some).
 constexpr std::size_t maxSettingsFileSize = 3 << 19;
-static_assert (maxSettingsFileSize
-               >= maxOtherValuesSize + 16 + std::size (standaloneValueNames) * maxStandaloneValueSize);
+static_assert (maxSettingsFileSize >= maxOtherValuesSize + 14 + std::size (standaloneValueNames) * maxStandaloneValueSize);
 // Levels of elements in the file (PROPERTIES, VALUE, DEVICESETUP, MIDIINPUT
 // make four) and in XML held in a value: JUCE's parser recurses per level.
 constexpr int maxSettingsDepth = 16;
