@@ -88,28 +88,6 @@ namespace
         constexpr std::size_t lineWrapLength = 60;
         constexpr std::string_view declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
-        // The next code point of a value's bytes as JUCE's strings decode
-        // them (CharPointer_UTF8::getAndAdvance): leniently, so that the
-        // bytes of a reference to a surrogate or to a code point beyond
-        // Unicode come out as that code point.
-        std::uint32_t nextCodePoint (std::string_view bytes, std::size_t& i) noexcept
-        {
-            std::uint32_t c = (unsigned char) bytes[i++];
-            if (c < 0x80)
-                return c;
-
-            std::uint32_t mask = 0x7f, bit = 0x40;
-            int extra = 0;
-            for (; (c & bit) != 0 && bit > 0x8; bit >>= 1, mask >>= 1)
-                ++extra;
-
-            c &= mask;
-            for (; extra > 0 && i < bytes.size() && ((unsigned char) bytes[i] & 0xc0) == 0x80; --extra)
-                c = (c << 6) | ((unsigned char) bytes[i++] & 0x3fu);
-
-            return c;
-        }
-
         // Letters, digits and these.
         constexpr std::string_view writtenAsTheyAre = " .,;:-()_+=?!$#@[]/|*%~{}'\\";
 
@@ -142,15 +120,18 @@ namespace
             return digits;
         }
 
-        // An attribute's value, escaped.
-        std::size_t text (std::string_view bytes) noexcept
+        // An attribute's value, escaped. Its code points are those JUCE's
+        // strings decode from its bytes (leniently: the bytes of a reference
+        // to a surrogate or to a code point beyond Unicode come out as that
+        // code point); the bytes end in a zero, as a std::string's do.
+        std::size_t text (const std::string& bytes) noexcept
         {
             std::size_t size = 0;
-            for (std::size_t i = 0; i < bytes.size();)
+            for (juce::CharPointer_UTF8 p (bytes.c_str()); ! p.isEmpty();)
             {
-                const auto c = nextCodePoint (bytes, i);
+                const auto c = (std::uint32_t) p.getAndAdvance();
                 if (c == 0)
-                    break; // the end of a JUCE string
+                    break; // where JUCE's writer stops too
 
                 if (isWrittenAsItIs (c))
                     size += 1;
@@ -168,12 +149,14 @@ namespace
 
         struct Attribute
         {
-            std::string_view name, value;
+            std::string_view name;
+            const std::string& value;
         };
 
         // An element, and the children it holds, from the start of its first
         // line. Names are ASCII, so a tag's length in characters is its size.
-        std::size_t element (std::string_view tag, const std::vector<Attribute>& attributes, const xml::Element* children,
+        template <typename Attributes>
+        std::size_t element (std::string_view tag, const Attributes& attributes, const xml::Element* children,
                              std::size_t numChildren, std::size_t indent)
         {
             std::size_t size = indent + 1 + tag.size(), line = 0;
@@ -186,7 +169,7 @@ namespace
                     line = 0;
                 }
 
-                const auto written = 1 + a.name.size() + 2 + text (a.value) + 1; // ' name="value"'
+                const auto written = 1 + std::string_view (a.name).size() + 2 + text (a.value) + 1; // ' name="value"'
                 size += written;
                 line += written;
             }
@@ -195,28 +178,24 @@ namespace
                 return size + 2; // "/>"
 
             size += 1; // ">"
-            for (std::size_t i = 0; i < numChildren; ++i)
-            {
-                const auto& child = children[i];
-                std::vector<Attribute> childAttributes;
-                childAttributes.reserve (child.attributes.size());
-                for (const auto& a : child.attributes)
-                    childAttributes.push_back ({ a.name, a.value });
-
-                size += newLine + element (child.tag, childAttributes, child.children.data(), child.children.size(), indent + 2);
-            }
+            for (const auto* child = children; child != children + numChildren; ++child)
+                size += newLine + element (child->tag, child->attributes, child->children.data(), child->children.size(), indent + 2);
 
             return size + newLine + indent + 2 + tag.size() + 1; // "</tag>"
         }
 
         // A VALUE element on its line of the file: its name and either its
         // text as a val or the element it holds as its child.
-        std::size_t value (std::string_view name, const std::string* val, const xml::Element* child)
+        std::size_t value (const std::string& name, const std::string* val, const xml::Element* child)
         {
             if (val != nullptr)
-                return newLine + element ("VALUE", { { "name", name }, { "val", *val } }, nullptr, 0, 2);
+            {
+                const Attribute nameAndVal[] = { { "name", name }, { "val", *val } };
+                return newLine + element ("VALUE", nameAndVal, nullptr, 0, 2);
+            }
 
-            return newLine + element ("VALUE", { { "name", name } }, child, 1, 2);
+            const Attribute nameOnly[] = { { "name", name } };
+            return newLine + element ("VALUE", nameOnly, child, 1, 2);
         }
 
         // The file of values whose VALUE lines come to valuesSize.
@@ -263,42 +242,6 @@ namespace
 
         const auto held = xml::parseDocument (*val, valueGrammar);
         return held ? std::optional (written::value (*name, nullptr, &*held)) : std::nullopt;
-    }
-
-    // The size of the file JUCE writes again from a sound text; nothing
-    // for a text that is not sound.
-    std::optional<std::size_t> measure (std::string_view text)
-    {
-        const auto document = xml::parseDocument (text, grammar);
-        if (! document || document->tag != "PROPERTIES" || ! document->attributes.empty())
-            return std::nullopt;
-
-        std::unordered_set<std::string_view> names;
-        std::size_t others = 0, othersSize = 0, ownSize = 0;
-
-        for (const auto& value : document->children)
-        {
-            const auto size = writtenValueSize (value, names);
-            if (! size)
-                return std::nullopt;
-
-            if (isStandaloneValue (*value.find ("name")))
-            {
-                if (*size > maxStandaloneValueSize)
-                    return std::nullopt;
-                ownSize += *size;
-            }
-            else
-            {
-                ++others;
-                othersSize += *size;
-            }
-        }
-
-        if (others > maxSettingsValues || written::file (others, othersSize) > maxOtherValuesSize)
-            return std::nullopt;
-
-        return written::file (document->children.size(), othersSize + ownSize);
     }
 
     // rename() that never replaces what is at the new path. Where the file
@@ -355,13 +298,43 @@ juce::PropertiesFile::Options settingsOptions (const juce::String& applicationNa
 
 bool isSoundSettingsText (std::string_view text)
 {
-    return measure (text).has_value();
+    return rewrittenSize (text).has_value();
 }
 
 std::optional<std::size_t> rewrittenSize (std::string_view text)
 {
-    return measure (text);
+    const auto document = xml::parseDocument (text, grammar);
+    if (! document || document->tag != "PROPERTIES" || ! document->attributes.empty())
+        return std::nullopt;
+
+    std::unordered_set<std::string_view> names;
+    std::size_t others = 0, othersSize = 0, ownSize = 0;
+
+    for (const auto& value : document->children)
+    {
+        const auto size = writtenValueSize (value, names);
+        if (! size)
+            return std::nullopt;
+
+        if (isStandaloneValue (*value.find ("name")))
+        {
+            if (*size > maxStandaloneValueSize)
+                return std::nullopt;
+            ownSize += *size;
+        }
+        else
+        {
+            ++others;
+            othersSize += *size;
+        }
+    }
+
+    if (others > maxSettingsValues || written::file (others, othersSize) > maxOtherValuesSize)
+        return std::nullopt;
+
+    return written::file (document->children.size(), othersSize + ownSize);
 }
+
 
 SettingsFileCheck checkSettingsFile (const juce::File& file)
 {
