@@ -210,16 +210,19 @@ bool ZYPBox::keyPressed (const juce::KeyPress& key, juce::Component*)
         const bool isText = c >= 0x20 && c != 0x7f;
         const juce::String typed = isText ? juce::String::charToString (c) : juce::String();
 
-        if (selecting)
+        // The character goes over the selection, or else in at the caret.
+        const int from = selecting ? selectionStart : caretIndex;
+        const int to = selecting ? selectionEnd : caretIndex;
+        const auto edited = text.substring (0, from) + typed + text.substring (to);
+
+        // Only a text that fits is taken, so that every label the box hands
+        // over is one that setText, and with it every later window, keeps
+        // whole. A key that would make it wider leaves everything as it was.
+        if (widthOf (edited) <= textWidthLimit && edited.length() <= maxCharacters)
         {
-            text = text.substring (0, selectionStart) + typed + text.substring (selectionEnd);
-            caretIndex = selectionStart + 1;
+            text = edited;
+            caretIndex = from + 1;
             selecting = false;
-        }
-        else if (widthOf (text) < textWidthLimit && text.length() < maxCharacters)
-        {
-            text = text.substring (0, caretIndex) + typed + text.substring (caretIndex);
-            ++caretIndex;
         }
 
         // The caret never moves past the end of the text.

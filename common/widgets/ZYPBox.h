@@ -6,7 +6,9 @@
 // centred; a double click starts editing with all text selected; Return or
 // Escape ends the edit and posts the meter's signature command to the editor,
 // which reads the text with getText. Losing the focus ends the edit without
-// posting.
+// posting. A typed character is taken only when the text it makes is no wider
+// than the width limit, so every text the box hands over is one that setText
+// keeps whole.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,4 +1,5 @@
 #include "ZYPBox.h"
+#include "SignatureFont.h"
 #include "WidgetTestSupport.h"
 #include "ZypResources.h"
 
@@ -12,14 +13,14 @@ constexpr int widthLimit = 230;
 
 // A box set up as a front page does, on a page inside an editor that records
 // the commands posted to it.
-struct SignatureBoxFixture : ::testing::Test
+struct BoxOnAPage
 {
-    SignatureBoxFixture()
+    BoxOnAPage (int boxWidth_, int limit_, const juce::Font& font_) : boxWidth (boxWidth_), limit (limit_), font (font_)
     {
         editor.page.addAndMakeVisible (box);
-        box.setBounds (17, 167, normalWidth, 39);
-        box.setNormalWidth (normalWidth);
-        box.setTextWidthLimit (widthLimit);
+        box.setBounds (17, 167, boxWidth, 39);
+        box.setNormalWidth (boxWidth);
+        box.setTextWidthLimit (limit);
         box.setTextColour (juce::Colour (4, 45, 85).withAlpha (static_cast<juce::uint8> (205)));
         box.setFont (font);
         box.setImage (pen);
@@ -38,12 +39,24 @@ struct SignatureBoxFixture : ::testing::Test
     }
 
     // Left edge of the centred text, where the hit test starts.
-    int textLeft() const { return static_cast<int> (normalWidth * 0.5 - widthOf (box.getText()) * 0.5); }
+    int textLeft() const { return static_cast<int> (boxWidth * 0.5 - widthOf (box.getText()) * 0.5); }
 
-    juce::Font font { 20.0f };
+    // A mouse x that lands the caret right behind the first `index` characters.
+    float xBehind (int index) const
+    {
+        return static_cast<float> (textLeft() + widthOf (box.getText().substring (0, index))) + 0.5f;
+    }
+
+    const int boxWidth, limit;
+    const juce::Font font;
     juce::Image pen = decode (zyp::res::marker_png, zyp::res::marker_pngSize);
     RecordingEditor editor;
     zyp::ZYPBox box { boxCommand };
+};
+
+struct SignatureBoxFixture : ::testing::Test, BoxOnAPage
+{
+    SignatureBoxFixture() : BoxOnAPage (normalWidth, widthLimit, juce::Font (20.0f)) {}
 };
 
 TEST_F (SignatureBoxFixture, SetTextKeepsTheLongestPrefixThatFits)
@@ -186,31 +199,114 @@ TEST_F (SignatureBoxFixture, KeysEditTheText)
     editor.takeCommands();
 }
 
-TEST_F (SignatureBoxFixture, WidthLimitIsCheckedBeforeInserting)
+// The two boxes the pages make, with the signature typeface: the full
+// meters' and the compact meters'.
+struct Page
 {
-    // Fill to just below the limit: the next character is still accepted and
-    // may go past the limit; after that, characters are consumed but ignored.
-    juce::String text;
-    while (widthOf (text + "W") < widthLimit)
-        text << "W";
+    const char* name;
+    int boxWidth, limit;
+};
 
-    box.setText (text);
-    startEditing();
-    press (key (juce::KeyPress::rightKey)); // drop the selection
+class SignatureBoxAtTheLimit : public ::testing::TestWithParam<Page>, public BoxOnAPage
+{
+public:
+    SignatureBoxAtTheLimit() : BoxOnAPage (GetParam().boxWidth, GetParam().limit, zyp::signatureFont()) {}
 
-    EXPECT_TRUE (press (character ('W')));
-    const auto full = box.getText();
-    EXPECT_EQ (full, text + "W");
-    EXPECT_GE (widthOf (full), widthLimit);
+protected:
+    // The longest text that fits made of `text` and copies of `filler` after it.
+    juce::String filledUp (juce::String text, const juce::String& filler) const
+    {
+        while (widthOf (text + filler) <= limit)
+            text << filler;
+        return text;
+    }
+};
 
-    EXPECT_TRUE (press (character ('W')));
-    EXPECT_EQ (box.getText(), full);
+TEST_P (SignatureBoxAtTheLimit, EveryTextTheBoxCommitsIsShownWholeByANewBox)
+{
+    struct Row
+    {
+        const char* what;
+        juce::String before;
+        juce::Range<int> selected; // empty: the caret at the end, nothing selected
+        juce::String typed;
+        juce::String after;        // the text the keys leave; nothing else changes when it is the one before
+    };
 
-    // Typing over a selection still replaces it at the limit.
-    startEditing();
-    EXPECT_TRUE (press (character ('i')));
-    EXPECT_EQ (box.getText(), "i");
+    const auto wide = filledUp ({}, "W");              // one more W would pass the limit
+    const auto narrowAtTheEnd = filledUp (wide, "i");  // as wide as it goes, ending in narrow characters
+    const int lastNarrow = narrowAtTheEnd.length() - 1;
+    const auto narrow = filledUp ({}, "i");
+    const auto tooMany = juce::String::repeatedString ("i", narrow.length() + 10);
+
+    ASSERT_GT (widthOf (wide + "W"), limit);
+    ASSERT_GT (widthOf (narrowAtTheEnd.substring (0, lastNarrow) + "W"), limit);
+    ASSERT_LT (narrow.length(), zyp::ZYPBox::maxCharacters);
+
+    const Row rows[] = {
+        { "narrow characters typed until refused", {}, {}, tooMany, narrow },
+        { "a wide character at the caret where it passes the limit", wide, {}, "W", wide },
+        { "a wide character over a selected narrow one at the limit", narrowAtTheEnd, { lastNarrow, lastNarrow + 1 }, "W", narrowAtTheEnd },
+        { "a replacement of the whole selection that fits", narrowAtTheEnd, { 0, narrowAtTheEnd.length() }, "W", "W" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        box.setText (row.before);
+        ASSERT_EQ (box.getText(), row.before);
+        startEditing();
+
+        if (row.selected.isEmpty())
+        {
+            press (key (juce::KeyPress::rightKey));
+        }
+        else if (row.selected != juce::Range<int> (0, row.before.length()))
+        {
+            const float from = xBehind (row.selected.getEnd()), to = xBehind (row.selected.getStart());
+            box.mouseDown (mouseAt (box, from, 20.0f));
+            box.mouseDrag (mouseEvent (box, { { to, 20.0f }, { from, 20.0f } }));
+        }
+        ASSERT_EQ (box.isSelecting(), ! row.selected.isEmpty());
+        if (box.isSelecting())
+        {
+            ASSERT_EQ (box.getSelection(), row.selected);
+        }
+
+        const int caretBefore = box.getCaretIndex();
+        for (auto c : row.typed)
+            EXPECT_TRUE (press (character (c))); // consumed, taken or not
+
+        EXPECT_EQ (box.getText(), row.after);
+        if (row.after == row.before)
+        {
+            EXPECT_EQ (box.getCaretIndex(), caretBefore);
+            EXPECT_EQ (box.isSelecting(), ! row.selected.isEmpty());
+            if (box.isSelecting())
+            {
+                EXPECT_EQ (box.getSelection(), row.selected);
+            }
+        }
+        else
+        {
+            EXPECT_FALSE (box.isSelecting());
+        }
+
+        press (key (juce::KeyPress::returnKey));
+        EXPECT_EQ (editor.takeCommands(), std::vector<int> { boxCommand });
+        const auto committed = box.getText();
+        EXPECT_LE (widthOf (committed), limit);
+
+        // What a window opened later shows of the stored label.
+        BoxOnAPage later (boxWidth, limit, font);
+        later.box.setText (committed);
+        EXPECT_EQ (later.box.getText(), committed);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P (Pages, SignatureBoxAtTheLimit,
+                          ::testing::Values (Page { "Full", 506, 496 }, Page { "Compact", 240, 230 }),
+                          [] (const ::testing::TestParamInfo<Page>& p) { return std::string (p.param.name); });
 
 TEST_F (SignatureBoxFixture, ReturnAndEscapeCommitAndPostTheCommand)
 {

@@ -3,10 +3,10 @@
 // plays into the plug-in, and reads the meter from snapshots of the screen:
 // the needle stands on the 0 VU mark for a sine at the reference level and
 // rests on the left in silence; a click on the name plate shows the settings
-// on the back, and a click on the back turns the meter round again. The
-// Standalone Kelvo starts and shows its window, and a trim value typed into it
-// in grey. The snapshots go to
-// $ZYP_TEST_OUTPUT/window.
+// on the back, and a click on the back turns the meter round again; a track
+// label typed past its width is shown whole by a new window. The Standalone
+// Kelvo starts and shows its window, and a trim value typed into it in grey.
+// The snapshots go to $ZYP_TEST_OUTPUT/window.
 
 #include "WindowTestSupport.h"
 
@@ -87,6 +87,24 @@ TEST_P (KelvoWindowTest, EditorOpensAndClosesWhileTheAudioRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, KelvoWindowTest, ::testing::Values (Format::vst3, Format::lv2), formatName);
+
+// The track label, typed past its width in the tall window, is the label a
+// new window shows. Through the VST3 alone: JUCE's LV2 host at times leaves
+// its window around the plug-in's view at the size it first had, so the
+// view's tall part stays hidden.
+namespace
+{
+class KelvoWindowLabel : public KelvoWindowTest
+{
+};
+} // namespace
+
+TEST_P (KelvoWindowLabel, ATypedLabelIsShownWholeByANewWindow)
+{
+    expectATypedLabelIsShownWholeByANewWindow ("Backing Vocals Left DoubleXYZ");
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, KelvoWindowLabel, ::testing::Values (Format::vst3), formatName);
 
 TEST (KelvoStandalone, StartsAndShowsItsWindow)
 {

@@ -3,7 +3,8 @@
 // plays into the plug-in, and reads the meter from snapshots of the screen:
 // the needles stand on the 0 VU mark for a sine at the reference level and
 // rest on the left in silence, a click on the name plate turns the meter
-// round. The Standalone Tarsen starts and shows its window, without a notice
+// round, a track label typed past its width is shown whole by a new window.
+// The Standalone Tarsen starts and shows its window, without a notice
 // that its input is muted, also over a damaged settings file (or a FIFO in
 // its place), which it moves aside, keeps a sound one that JUCE wrote for a
 // sound card whose names are not UTF-8, and shows a trim value typed into it
@@ -99,6 +100,24 @@ TEST_P (TarsenWindowTest, EditorOpensAndClosesWhileTheAudioRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, TarsenWindowTest, ::testing::Values (Format::vst3, Format::lv2), formatName);
+
+// The track label, typed past its width in the tall window, is the label a
+// new window shows. Through the VST3 alone: JUCE's LV2 host at times leaves
+// its window around the plug-in's view at the size it first had, so the
+// view's tall part stays hidden.
+namespace
+{
+class TarsenWindowLabel : public TarsenWindowTest
+{
+};
+} // namespace
+
+TEST_P (TarsenWindowLabel, ATypedLabelIsShownWholeByANewWindow)
+{
+    expectATypedLabelIsShownWholeByANewWindow ("Backing Vocals Left Double Bridge And Outro Take Seven Of Eleven Comped Lead");
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, TarsenWindowLabel, ::testing::Values (Format::vst3), formatName);
 
 TEST (TarsenStandalone, StartsAndShowsItsWindow)
 {

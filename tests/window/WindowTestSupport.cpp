@@ -3,6 +3,7 @@
 #include "FaceScale.h"
 #include "NeedleLaw.h"
 #include "PictureProbe.h"
+#include "SignatureFont.h"
 #include "TestSupport.h"
 
 #include <chrono>
@@ -227,15 +228,15 @@ void MeterWindowTest::TearDown()
     format.reset();
 }
 
-void MeterWindowTest::openEditor()
+void MeterWindowTest::openEditor (int height)
 {
     editor.reset (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     hostWindow = std::make_unique<HostWindow> (*editor);
 
     // The plug-in's view takes its size once it is attached to the window.
-    const juce::Point<int> smallSize (window.pageWidth, layout::smallHeight);
-    const bool sized = runMessageLoopUntil ([this, smallSize] { return editor->getBounds().getBottomRight() == smallSize; }, patience);
+    const juce::Point<int> size (window.pageWidth, height);
+    const bool sized = runMessageLoopUntil ([this, size] { return editor->getBounds().getBottomRight() == size; }, patience);
     if (! sized)
         save (xServer().snapshot ({ 0, 0, 1280, 800 }), "screen-" + editor->getBounds().toString().replace (" ", "_"));
     ASSERT_TRUE (sized) << "the editor is " << editor->getWidth() << " x " << editor->getHeight();
@@ -326,6 +327,127 @@ void MeterWindowTest::expectOpensAndClosesWhileTheAudioRuns()
         EXPECT_TRUE (runMessageLoopUntil ([this] { return frontPage ("reopened").has_value(); }, patience)) << "opening " << opening;
         closeEditor();
         runMessageLoop (100);
+    }
+}
+
+namespace
+{
+// The signature the processor stores, read from the state JUCE's VST3 host
+// saves of it: the meter's own binary XML, in base64 in an element of the
+// host's.
+std::optional<juce::String> storedSignature (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+
+    if (const auto outer = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
+        for (const auto* element : outer->getChildIterator())
+        {
+            juce::MemoryBlock inner;
+            if (inner.fromBase64Encoding (element->getAllSubText().trim()))
+                if (const auto xml = juce::AudioProcessor::getXmlFromBinary (inner.getData(), (int) inner.getSize()))
+                    if (xml->hasAttribute ("signature"))
+                        return xml->getStringAttribute ("signature");
+        }
+    return std::nullopt;
+}
+
+// Where a label's ink lies over the picture it is drawn on: the first and
+// last columns it reaches and its number of pixels.
+struct Ink
+{
+    int left = -1, right = -1, amount = 0;
+};
+
+Ink inkOver (const juce::Image& shot, const juce::Image& picture)
+{
+    Ink ink;
+    for (int x = 0; x < picture.getWidth(); ++x)
+        for (int y = 0; y < picture.getHeight(); ++y)
+            if (std::abs (luminance (shot.getPixelAt (x, y)) - luminance (picture.getPixelAt (x, y))) > 40.0f)
+            {
+                ink.left = ink.left < 0 ? x : ink.left;
+                ink.right = x;
+                ++ink.amount;
+            }
+    return ink;
+}
+
+} // namespace
+
+void MeterWindowTest::expectATypedLabelIsShownWholeByANewWindow (const juce::String& typed)
+{
+    ASSERT_NE (plugin, nullptr);
+    const auto& places = window.pageWidth == layout::fullFront::pageWidth ? layout::fullFrontControls : layout::compactFrontControls;
+    const juce::Rectangle<int> box (places.signatureBox.x, places.signatureBox.y, places.signatureBox.w, places.signatureBox.h);
+    const juce::Rectangle<int> plus (places.sizeButton.x, places.sizeButton.y, places.sizeButton.w, places.sizeButton.h);
+    const auto labelShot = [this, &box] (const juce::String& name)
+    {
+        save (xServer().snapshot ({ pageOrigin.x, pageOrigin.y, window.pageWidth, layout::tallHeight }), name);
+        return xServer().snapshot (box + pageOrigin);
+    };
+
+    openEditor();
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return frontPage ("label").has_value(); }, patience)) << "the front page is not on the screen";
+    // The + opens the tall window, with the label's tape strip below the page
+    // (the box's last row lies below the picture).
+    const auto strip = box.getIntersection (window.front.getBounds());
+    const auto showsTheStrip = [this, &strip]
+    { return meanDifference (xServer().snapshot (strip + pageOrigin), -strip.getPosition(), window.front, strip) < 30.0; };
+    xServer().click (pageOrigin + plus.getCentre());
+    if (! runMessageLoopUntil (showsTheStrip, patience))
+    {
+        labelShot ("label-not-tall");
+        FAIL() << "the tall window does not open; the editor is " << editor->getWidth() << " x " << editor->getHeight();
+    }
+    runMessageLoop (300);
+
+    const auto before = storedSignature (*plugin);
+    ASSERT_TRUE (before.has_value()) << "no signature in the processor's state";
+    xServer().focusWindowAt (pageOrigin + box.getCentre());
+    runMessageLoop (200);
+    xServer().doubleClickInside (pageOrigin + box.getCentre());
+    runMessageLoop (300);
+    xServer().type (typed + "\n");
+    const bool stored = runMessageLoopUntil ([this, &before] { return storedSignature (*plugin) != before; }, patience);
+    runMessageLoop (300);
+    const auto typedIn = labelShot ("label-typed");
+    ASSERT_TRUE (stored) << "the typed label does not reach the processor";
+
+    const auto signature = storedSignature (*plugin).value_or ("");
+    // Past the limit the box takes only the characters that still fit.
+    ASSERT_TRUE (signature.isNotEmpty() && signature.length() < typed.length())
+        << "the label typed past the limit is stored as \"" << signature << "\"";
+
+    closeEditor();
+    runMessageLoop (100);
+    openEditor (layout::tallHeight);
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return frontPage ("label-reopened-page").has_value(); }, patience))
+        << "the front page is not on the screen";
+    runMessageLoop (300);
+    const auto reopened = labelShot ("label-reopened");
+
+    // The stored signature as the box draws it at rest, whole, over the
+    // page's picture.
+    juce::Image whole (juce::Image::RGB, box.getWidth(), box.getHeight(), true);
+    {
+        juce::Graphics g (whole);
+        g.drawImageAt (window.front, -box.getX(), -box.getY());
+        g.setFont (signatureFont());
+        g.setColour (juce::Colour (4, 45, 85).withAlpha (static_cast<juce::uint8> (205)));
+        g.drawFittedText (signature, 0, 0, box.getWidth(), box.getHeight(), juce::Justification::centred, 1, 0.7f);
+    }
+
+    const auto bare = window.front.getClippedImage (strip).createCopy();
+    const auto expected = inkOver (whole, bare);
+    ASSERT_GT (expected.amount, 0);
+    for (const auto& view : { std::pair (typedIn, "the window it was typed in"), std::pair (reopened, "a new window") })
+    {
+        const auto shown = inkOver (view.first, bare);
+        const auto message = juce::String (view.second) + " does not show the stored label \"" + signature + "\" whole";
+        EXPECT_NEAR (shown.left, expected.left, 1) << message;
+        EXPECT_NEAR (shown.right, expected.right, 1) << message;
+        EXPECT_NEAR (shown.amount, expected.amount, expected.amount / 20) << message;
     }
 }
 

@@ -135,9 +135,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Opens the editor in a host window; done when the editor has its small
-    // size (the page width x 167) and a little more time has passed.
-    void openEditor();
+    // Opens the editor in a host window; done when the editor has the size
+    // the processor keeps for it (the small one unless the tall one was
+    // chosen: the page width x 167 or 205) and a little more time has passed.
+    void openEditor (int height = layout::smallHeight);
     void closeEditor();
 
     // The meter's front page as the screen shows it: the editor's area, found
@@ -163,6 +164,13 @@ protected:
     // Opens and closes the editor a few times while the audio runs, and
     // expects its front page every time.
     void expectOpensAndClosesWhileTheAudioRuns();
+
+    // Opens the tall window, double-clicks the track label, types a text
+    // wider than the label takes and Return; then closes the editor and opens
+    // a new one on the same processor. Both windows show the label that the
+    // processor stores, whole, where the box draws it. (The VST3 build: the
+    // processor's label is read from the state JUCE's VST3 host saves.)
+    void expectATypedLabelIsShownWholeByANewWindow (const juce::String& typed);
 
     const MeterWindow window;
     std::unique_ptr<juce::AudioPluginFormat> format;

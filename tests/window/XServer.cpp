@@ -236,20 +236,104 @@ juce::Image XServer::snapshot (juce::Rectangle<int> area) const
     return image;
 }
 
+namespace
+{
+// Moves the pointer to a point of the screen through the XTEST extension, as
+// a real mouse does, and gives the windows a moment to hear of it.
+void movePointerTo (::Display* d, juce::Point<int> where)
+{
+    ::XTestFakeMotionEvent (d, -1, where.x, where.y, CurrentTime);
+    ::XSync (d, False);
+    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+}
+
+// The innermost window at a point of the screen, and the point in it.
+std::pair<::Window, juce::Point<int>> innermostWindowAt (::Display* d, juce::Point<int> where)
+{
+    const ::Window root = DefaultRootWindow (d);
+    ::Window innermost = root, child = None;
+    int x = where.x, y = where.y;
+    while (::XTranslateCoordinates (d, root, innermost, where.x, where.y, &x, &y, &child) && child != None)
+        innermost = child;
+    return { innermost, { x, y } };
+}
+
+// The server's time now: the time stamp of a change to a property of a
+// window of our own.
+::Time serverTime (::Display* d)
+{
+    static ::Window clock = None;
+    if (clock == None)
+    {
+        ::XSetWindowAttributes attributes {};
+        attributes.event_mask = PropertyChangeMask;
+        clock = ::XCreateWindow (d, DefaultRootWindow (d), -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
+                                 CWEventMask, &attributes);
+    }
+
+    const Atom tick = ::XInternAtom (d, "ZYP_TEST_CLOCK", False);
+    ::XChangeProperty (d, clock, tick, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent event;
+    ::XWindowEvent (d, clock, PropertyChangeMask, &event);
+    return event.xproperty.time;
+}
+} // namespace
+
 void XServer::click (juce::Point<int> where) const
 {
     if (connection == nullptr)
         return;
 
     auto* d = asDisplay (connection);
-    ::XTestFakeMotionEvent (d, -1, where.x, where.y, CurrentTime);
-    ::XSync (d, False);
-    std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    movePointerTo (d, where);
     ::XTestFakeButtonEvent (d, 1, True, CurrentTime);
     ::XSync (d, False);
     std::this_thread::sleep_for (std::chrono::milliseconds (50));
     ::XTestFakeButtonEvent (d, 1, False, CurrentTime);
     ::XSync (d, False);
+}
+
+void XServer::focusWindowAt (juce::Point<int> where) const
+{
+    if (connection == nullptr)
+        return;
+
+    auto* d = asDisplay (connection);
+    ::XSetInputFocus (d, innermostWindowAt (d, where).first, RevertToParent, CurrentTime);
+    ::XSync (d, False);
+}
+
+void XServer::doubleClickInside (juce::Point<int> where) const
+{
+    if (connection == nullptr)
+        return;
+
+    auto* d = asDisplay (connection);
+    movePointerTo (d, where); // as for a real click
+
+    const auto [window, inside] = innermostWindowAt (d, where);
+    ::Time time = serverTime (d);
+    for (int click = 0; click < 2; ++click)
+        for (const bool press : { true, false })
+        {
+            XEvent event {};
+            auto& b = event.xbutton;
+            b.type = press ? ButtonPress : ButtonRelease;
+            b.display = d;
+            b.window = window;
+            b.root = DefaultRootWindow (d);
+            b.time = time += 50;
+            b.x = inside.x;
+            b.y = inside.y;
+            b.x_root = where.x;
+            b.y_root = where.y;
+            b.state = press ? 0 : Button1Mask;
+            b.button = Button1;
+            b.same_screen = True;
+            ::XSendEvent (d, window, False, press ? ButtonPressMask : ButtonReleaseMask, &event);
+            ::XSync (d, False);
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        }
 }
 
 namespace
@@ -288,7 +372,7 @@ void XServer::type (const juce::String& text) const
 
     // Latin-1 characters are their own key symbols.
     for (const auto c : text)
-        typeSymbol (asDisplay (connection), (KeySym) c);
+        typeSymbol (asDisplay (connection), c == '\n' ? (KeySym) XK_Return : (KeySym) c);
 }
 
 std::optional<juce::Rectangle<int>> XServer::findWindow (const juce::String& title) const

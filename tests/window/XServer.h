@@ -31,9 +31,22 @@ public:
     // server delivers it to whatever window lies there, as for a real mouse.
     void click (juce::Point<int> where) const;
 
+    // Gives the keyboard focus to the innermost window at a point of the
+    // screen, as a host does to the view of a plug-in embedded in its window.
+    void focusWindowAt (juce::Point<int> where) const;
+
+    // A double click of the left button at a point of the screen, its presses
+    // and releases sent to the innermost window there alone. The window
+    // manager does not see them, so the focus stays where it is: as in a host
+    // that keeps the keyboard with a plug-in's embedded view while it is
+    // clicked. (A click through XTEST makes the window manager focus the
+    // host's window; JUCE in an embedded view then hands its keyboard focus
+    // back to the control that had it before the click.)
+    void doubleClickInside (juce::Point<int> where) const;
+
     // Key presses and releases through the XTEST extension, to the window
     // that has the keyboard focus: the characters of a text (with Shift where
-    // the keyboard map needs it).
+    // the keyboard map needs it); a line feed presses Return.
     void type (const juce::String& text) const;
 
     // The screen area of a shown top-level window with the given title.
