@@ -335,7 +335,6 @@ std::optional<std::size_t> rewrittenSize (std::string_view text)
     return written::file (document->children.size(), othersSize + ownSize);
 }
 
-
 SettingsFileCheck checkSettingsFile (const juce::File& file)
 {
     using Outcome = SettingsFileCheck::Outcome;

@@ -2,6 +2,7 @@
 
 #include "FaceScale.h"
 #include "NeedleLaw.h"
+#include "PageControls.h"
 #include "PictureProbe.h"
 #include "SignatureFont.h"
 #include "TestSupport.h"
@@ -48,6 +49,13 @@ XServer* WindowEnvironment::server = nullptr;
 needle::Point pivotOf (const layout::Box& meter, const layout::NeedleGeometry& n)
 {
     return needle::pointAt ((float) meter.x + n.pivotX, (float) meter.y + n.pivotY, 0.0, 0.0);
+}
+
+// The places of the front page's controls: the full and the compact pages
+// place them alike, each on its own width.
+const layout::FrontControls& frontControlsOf (const MeterWindow& window)
+{
+    return window.pageWidth == layout::fullFront::pageWidth ? layout::fullFrontControls : layout::compactFrontControls;
 }
 } // namespace
 
@@ -372,15 +380,13 @@ Ink inkOver (const juce::Image& shot, const juce::Image& picture)
             }
     return ink;
 }
-
 } // namespace
 
 void MeterWindowTest::expectATypedLabelIsShownWholeByANewWindow (const juce::String& typed)
 {
     ASSERT_NE (plugin, nullptr);
-    const auto& places = window.pageWidth == layout::fullFront::pageWidth ? layout::fullFrontControls : layout::compactFrontControls;
-    const juce::Rectangle<int> box (places.signatureBox.x, places.signatureBox.y, places.signatureBox.w, places.signatureBox.h);
-    const juce::Rectangle<int> plus (places.sizeButton.x, places.sizeButton.y, places.sizeButton.w, places.sizeButton.h);
+    const auto box = boundsOf (frontControlsOf (window).signatureBox);
+    const auto plus = boundsOf (frontControlsOf (window).sizeButton);
     const auto labelShot = [this, &box] (const juce::String& name)
     {
         save (xServer().snapshot ({ pageOrigin.x, pageOrigin.y, window.pageWidth, layout::tallHeight }), name);
@@ -569,9 +575,7 @@ void expectStandaloneTypesTheTrimInGrey (const char* program, const juce::String
     }
     const auto page = shown.bounds->getPosition() + *at;
 
-    // The full and the compact pages place the trim value alike, each on its own width.
-    const auto& places = window.pageWidth == layout::fullFront::pageWidth ? layout::fullFrontControls : layout::compactFrontControls;
-    const juce::Rectangle<int> box (places.trimLabel.x, places.trimLabel.y, places.trimLabel.w, places.trimLabel.h);
+    const auto box = boundsOf (frontControlsOf (window).trimLabel);
     const juce::Rectangle<int> area (page.x, page.y, window.pageWidth, layout::smallHeight);
 
     // What is drawn over the page's picture in the box: the pixels that are
