@@ -407,6 +407,7 @@ protected:
         zyp::standalone::forgetStoredInputMute (settings);
         auto holder = std::make_unique<juce::StandalonePluginHolder> (&settings, false, juce::String(), &nowhere);
         zyp::standalone::keepInputOpen (*holder);
+        EXPECT_EQ (machineDevicesSeenBy (holder->deviceManager), "") << "the holder sees a device of the machine's";
         holder->deviceManager.addAudioDeviceType (std::make_unique<TestDeviceType> (2));
         deliverPostedMessages();
         return holder;

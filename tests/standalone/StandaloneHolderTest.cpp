@@ -101,6 +101,7 @@ protected:
         zyp::standalone::keepInputOpen (*holder);
 
         auto& devices = holder->deviceManager;
+        ASSERT_EQ (machineDevicesSeenBy (devices), "") << "the holder sees a device of the machine's";
         devices.addAudioDeviceType (std::make_unique<TestDeviceType> (situation().inputs));
         devices.setCurrentAudioDeviceType (TestDevice::typeName, true);
         device = dynamic_cast<TestDevice*> (devices.getCurrentAudioDevice());

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace zyp::test
@@ -136,4 +137,18 @@ private:
     const int numInputs;
     const juce::String deviceName;
 };
+
+// The devices of other types than the test's that a device manager finds
+// ("type: name", one a line): none, as the tests use no device of the
+// machine's.
+inline std::string machineDevicesSeenBy (juce::AudioDeviceManager& devices)
+{
+    juce::StringArray seen;
+    for (auto* type : devices.getAvailableDeviceTypes())
+        if (type->getTypeName() != TestDevice::typeName)
+            for (const bool input : { true, false })
+                for (const auto& name : type->getDeviceNames (input))
+                    seen.addIfNotAlreadyThere (type->getTypeName() + ": " + name);
+    return seen.joinIntoString ("\n").toStdString();
+}
 } // namespace zyp::test

@@ -51,6 +51,12 @@ int main (int argc, char** argv)
     // as the private server of a window test running alongside).
     ::setenv ("DISPLAY", ":", 1);
 
+    // No test uses the machine's sound devices or servers: ALSA reads an
+    // empty configuration, which defines no device (so none of ALSA's
+    // plug-ins, such as its JACK device, is loaded), and the programs the
+    // tests start inherit it. A test that needs a device gives its own.
+    ::setenv ("ALSA_CONFIG_PATH", "/dev/null", 1);
+
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new PrivateConfigFolder());
     ::testing::GTEST_FLAG (death_test_style) = "threadsafe";
