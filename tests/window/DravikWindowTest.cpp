@@ -20,7 +20,6 @@ using namespace zyp;
 using namespace zyp::test;
 namespace dl = zyp::dravik::layout;
 
-constexpr double needleTip = 121.0; // the needle's outer radius
 constexpr float referencePeak = 0.25118864f; // -12 dBFS: the default reference level
 
 MeterWindow dravikWindow()
@@ -41,18 +40,8 @@ public:
     DravikWindowTest() : MeterWindowTest (dravikWindow()) {}
 
 protected:
-    // Each needle's tip, in pixels from where the needle law puts it.
-    void expectNeedlesAt (const juce::Image& page, const std::function<double (const layout::Box&, const layout::NeedleGeometry&)>& angleOf,
-                          const char* where)
-    {
-        for (const auto& [meter, needle] : { std::pair (dl::leftMeter, dl::leftNeedle), std::pair (dl::rightMeter, dl::rightNeedle) })
-        {
-            const double expected = angleOf (meter, needle);
-            const auto angle = needleAngle (page, window.front, meter, needle, expected, Print::lightOnDark);
-            ASSERT_TRUE (angle.has_value()) << "no needle " << where;
-            EXPECT_NEAR (needleTip * *angle, needleTip * expected, 2.0) << "the needle's tip " << where;
-        }
-    }
+    const std::vector<PageNeedle> needles { { dl::leftMeter, dl::leftNeedle, Print::lightOnDark },
+                                            { dl::rightMeter, dl::rightNeedle, Print::lightOnDark } };
 
     // Which frame of the LED sprite (0 dark, 1 held, 2 lit) each meter's LED
     // square looks most like.
@@ -88,19 +77,16 @@ TEST_P (DravikWindowTest, NeedlesFollowTheAudioTheLedsShowOversAndTheMeterTurnsR
     ASSERT_NE (plugin, nullptr);
     AudioThread audio (*plugin);
     audio.peak = referencePeak;
-    const auto playing = openEditorAndSettle ("front");
+    openEditor();
+    const auto playing = expectNeedlesAt (needles, [this] (const PageNeedle& n) { return ppmTestMarkAngle (window.front, n.meter, n.geometry); },
+                                          "front", "from the TEST mark");
     ASSERT_TRUE (playing.has_value());
-    expectNeedlesAt (*playing, [this] (const layout::Box& m, const layout::NeedleGeometry& n) { return ppmTestMarkAngle (window.front, m, n); },
-                     "from the TEST mark");
     EXPECT_EQ (ledFrames (*playing), (std::vector<int> { 0, 0 })) << "no over at the reference level";
 
-    // Silence: both needles fall back to the lowest value within the return
-    // time (24 dB in 2 seconds).
+    // Silence: both needles fall back to the lowest value (24 dB in the
+    // return time of 2 seconds).
     audio.peak = 0.0f;
-    runMessageLoop (3000);
-    const auto silent = frontPage ("silent");
-    ASSERT_TRUE (silent.has_value());
-    expectNeedlesAt (*silent, [] (const layout::Box&, const layout::NeedleGeometry&) { return needle::ppmAngle (0.16f); }, "at rest");
+    ASSERT_TRUE (expectNeedlesAt (needles, [] (const PageNeedle&) { return needle::ppmAngle (0.16f); }, "silent", "from their rest"));
 
     // Half a decibel above full scale: both over LEDs light, and stay on,
     // dimmed, once the audio is quiet again.

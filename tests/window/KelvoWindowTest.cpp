@@ -48,16 +48,6 @@ class KelvoWindowTest : public MeterWindowTest
 {
 public:
     KelvoWindowTest() : MeterWindowTest (kelvoWindow()) {}
-
-protected:
-    // Where the needle stands on a snapshot of the front, in pixels at its
-    // tip from where it should stand.
-    void expectNeedleAt (const juce::Image& page, double angle, const char* what)
-    {
-        const auto shown = needleAngle (page, window.front, kl::meter, kl::needle, angle);
-        ASSERT_TRUE (shown.has_value()) << "no needle " << what;
-        EXPECT_NEAR (kl::needle.needleOuterRadius * *shown, kl::needle.needleOuterRadius * angle, 2.0) << what;
-    }
 };
 } // namespace
 
@@ -66,15 +56,13 @@ TEST_P (KelvoWindowTest, NeedleFollowsTheAudioAndTheMeterTurnsRound)
     ASSERT_NE (plugin, nullptr);
     AudioThread audio (*plugin);
     audio.peak = 0.125893f; // -18 dBFS: the reference level
-    const auto playing = openEditorAndSettle ("front");
-    ASSERT_TRUE (playing.has_value());
-    expectNeedleAt (*playing, zeroVuMarkAngle (window.front, kl::meter, kl::needle), "on the 0 VU mark");
+    openEditor();
+    const std::vector<PageNeedle> needles { { kl::meter, kl::needle } };
+    ASSERT_TRUE (expectNeedlesAt (needles, [this] (const PageNeedle& n) { return zeroVuMarkAngle (window.front, n.meter, n.geometry); },
+                                  "front", "from the 0 VU mark"));
 
     audio.peak = 0.0f;
-    runMessageLoop (2000);
-    const auto silent = frontPage ("silent");
-    ASSERT_TRUE (silent.has_value());
-    expectNeedleAt (*silent, needle::vuAngle (0.0f), "at rest");
+    ASSERT_TRUE (expectNeedlesAt (needles, [] (const PageNeedle&) { return needle::vuAngle (0.0f); }, "silent", "from its rest"));
 
     // A click on the name plate shows the settings on the back; a click
     // anywhere on the back turns it round.

@@ -39,15 +39,6 @@ class LudraWindowTest : public MeterWindowTest
 {
 public:
     LudraWindowTest() : MeterWindowTest (ludraWindow()) {}
-
-protected:
-    // The needle's tip, in pixels from where the needle law puts it.
-    void expectNeedleAt (const juce::Image& page, double angle, const char* what)
-    {
-        const auto shown = needleAngle (page, window.front, ll::meter, ll::needle, angle, Print::lightOnDark);
-        ASSERT_TRUE (shown.has_value()) << "no needle " << what;
-        EXPECT_NEAR (ll::needle.needleOuterRadius * *shown, ll::needle.needleOuterRadius * angle, 2.0) << what;
-    }
 };
 } // namespace
 
@@ -56,17 +47,15 @@ TEST_P (LudraWindowTest, NeedleFollowsTheAudioAndTheMeterTurnsRound)
     ASSERT_NE (plugin, nullptr);
     AudioThread audio (*plugin);
     audio.peak = referencePeak;
-    const auto playing = openEditorAndSettle ("front");
-    ASSERT_TRUE (playing.has_value());
-    expectNeedleAt (*playing, ppmTestMarkAngle (window.front, ll::meter, ll::needle), "on the TEST mark");
+    openEditor();
+    const std::vector<PageNeedle> needles { { ll::meter, ll::needle, Print::lightOnDark } };
+    ASSERT_TRUE (expectNeedlesAt (needles, [this] (const PageNeedle& n) { return ppmTestMarkAngle (window.front, n.meter, n.geometry); },
+                                  "front", "from the TEST mark"));
 
-    // Silence: the needle falls back to the lowest value within the return
-    // time (24 dB in 2 seconds).
+    // Silence: the needle falls back to the lowest value (24 dB in the
+    // return time of 2 seconds).
     audio.peak = 0.0f;
-    runMessageLoop (3000);
-    const auto silent = frontPage ("silent");
-    ASSERT_TRUE (silent.has_value());
-    expectNeedleAt (*silent, needle::ppmAngle (0.16f), "at rest");
+    ASSERT_TRUE (expectNeedlesAt (needles, [] (const PageNeedle&) { return needle::ppmAngle (0.16f); }, "silent", "from its rest"));
 
     // A click on the name plate shows the settings on the back; a click
     // anywhere on the back turns it round.

@@ -28,8 +28,6 @@ using namespace zyp;
 using namespace zyp::test;
 namespace tl = zyp::tarsen::layout;
 
-constexpr double needleTip = 134.0; // the needle's outer radius
-
 // The pages as they are drawn without their moving parts.
 juce::Image expectedFront()
 {
@@ -65,29 +63,14 @@ TEST_P (TarsenWindowTest, NeedlesFollowTheAudioAndTheMeterTurnsRound)
     ASSERT_NE (plugin, nullptr);
     AudioThread audio (*plugin);
     audio.peak = 0.125893f; // -18 dBFS: the reference level
-    const auto playing = openEditorAndSettle ("front");
-    ASSERT_TRUE (playing.has_value());
-
-    for (const auto& meter : { tl::leftMeter, tl::rightMeter })
-    {
-        const double mark = zeroVuMarkAngle (window.front, meter, tl::needle);
-        const auto angle = needleAngle (*playing, window.front, meter, tl::needle, mark);
-        ASSERT_TRUE (angle.has_value()) << "no needle near 0 VU";
-        EXPECT_NEAR (needleTip * *angle, needleTip * mark, 2.0) << "the needle's tip, in pixels from the 0 VU mark";
-    }
+    openEditor();
+    const std::vector<PageNeedle> needles { { tl::leftMeter, tl::needle }, { tl::rightMeter, tl::needle } };
+    ASSERT_TRUE (expectNeedlesAt (needles, [this] (const PageNeedle& n) { return zeroVuMarkAngle (window.front, n.meter, n.geometry); },
+                                  "front", "from the 0 VU mark"));
 
     // Silence: both needles fall back to their rest on the left.
     audio.peak = 0.0f;
-    runMessageLoop (2000);
-    const auto silent = frontPage ("silent");
-    ASSERT_TRUE (silent.has_value());
-    for (const auto& meter : { tl::leftMeter, tl::rightMeter })
-    {
-        const double rest = needle::vuAngle (0.0f);
-        const auto angle = needleAngle (*silent, window.front, meter, tl::needle, rest);
-        ASSERT_TRUE (angle.has_value()) << "no needle at rest";
-        EXPECT_NEAR (needleTip * *angle, needleTip * rest, 2.0);
-    }
+    ASSERT_TRUE (expectNeedlesAt (needles, [] (const PageNeedle&) { return needle::vuAngle (0.0f); }, "silent", "from their rest"));
 
     // A click on the name plate shows the settings on the back; a click
     // between the knobs turns it back.

@@ -7,8 +7,11 @@
 #include "SignatureFont.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iostream>
+#include <utility>
 
 namespace juce
 {
@@ -79,11 +82,6 @@ bool runMessageLoopUntil (const std::function<bool()>& condition, int millisecon
         }
     }
     return condition();
-}
-
-void runMessageLoop (int milliseconds)
-{
-    runMessageLoopUntil ([] { return false; }, milliseconds);
 }
 
 //==============================================================================
@@ -242,13 +240,20 @@ void MeterWindowTest::openEditor (int height)
     ASSERT_NE (editor, nullptr);
     hostWindow = std::make_unique<HostWindow> (*editor);
 
-    // The plug-in's view takes its size once it is attached to the window.
+    // The plug-in's view takes its size once it is attached to the window;
+    // the window is shown once the window manager has mapped it.
     const juce::Point<int> size (window.pageWidth, height);
     const bool sized = runMessageLoopUntil ([this, size] { return editor->getBounds().getBottomRight() == size; }, patience);
     if (! sized)
         save (xServer().snapshot ({ 0, 0, 1280, 800 }), "screen-" + editor->getBounds().toString().replace (" ", "_"));
     ASSERT_TRUE (sized) << "the editor is " << editor->getWidth() << " x " << editor->getHeight();
-    runMessageLoop (300);
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return xServer().isViewable (hostWindowHandle()); }, patience)) << "the host's window is not shown";
+}
+
+unsigned long MeterWindowTest::hostWindowHandle() const
+{
+    const auto* peer = hostWindow != nullptr ? hostWindow->getPeer() : nullptr;
+    return peer != nullptr ? (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
 }
 
 void MeterWindowTest::closeEditor()
@@ -259,8 +264,19 @@ void MeterWindowTest::closeEditor()
 
 std::optional<juce::Image> MeterWindowTest::frontPage (const juce::String& name)
 {
+    if (GetParam() == Format::lv2)
+        if (const int fitted = xServer().fitEmbeddingWindows (hostWindowHandle()); fitted > 0)
+            std::cout << "JUCE's LV2 host left " << fitted << " window around the plug-in's view smaller than the view;"
+                      << " the test gave it the view's size" << std::endl;
+
+    // The editor's place in the host's window, from where the server has
+    // that window.
+    const auto host = xServer().screenPosition (hostWindowHandle());
+    if (! host)
+        return std::nullopt;
+
     constexpr int margin = 6;
-    const auto area = editor->getScreenBounds().expanded (margin);
+    const auto area = editor->getBounds().translated (host->x, host->y).expanded (margin);
     const auto shot = xServer().snapshot (area);
 
     juce::Point<int> best;
@@ -285,17 +301,55 @@ std::optional<juce::Image> MeterWindowTest::frontPage (const juce::String& name)
     return page;
 }
 
-std::optional<juce::Image> MeterWindowTest::openEditorAndSettle (const juce::String& name)
+std::optional<juce::Image> MeterWindowTest::expectNeedlesAt (const std::vector<PageNeedle>& needles,
+                                                             const std::function<double (const PageNeedle&)>& angleOf,
+                                                             const juce::String& name, const char* where)
 {
-    openEditor();
-    if (! runMessageLoopUntil ([this, &name] { return frontPage (name).has_value(); }, patience))
+    // Each needle's tip, in pixels from where it should stand; nothing for
+    // a needle that is not found near there.
+    const auto offsets = [this, &needles, &angleOf] (const juce::Image& page)
+    {
+        std::vector<std::optional<double>> tips;
+        for (const auto& n : needles)
+        {
+            const double expected = angleOf (n);
+            const auto angle = needleAngle (page, window.front, n.meter, n.geometry, expected, n.print);
+            tips.push_back (angle ? std::optional (n.geometry.needleOuterRadius * (*angle - expected)) : std::nullopt);
+        }
+        return tips;
+    };
+    const auto inPlace = [&offsets] (const juce::Image& page)
+    {
+        const auto tips = offsets (page);
+        return std::all_of (tips.begin(), tips.end(), [] (const auto& tip) { return tip && std::abs (*tip) <= 2.0; });
+    };
+
+    // In place on two snapshots in a row: a needle on its way through does
+    // not count.
+    std::optional<juce::Image> page;
+    bool wasInPlace = false;
+    runMessageLoopUntil ([&]
+    {
+        page = frontPage (name);
+        const bool now = page && inPlace (*page);
+        return std::exchange (wasInPlace, now) && now;
+    }, patience);
+
+    if (! page)
     {
         ADD_FAILURE() << "the front page is not on the screen";
         return std::nullopt;
     }
 
-    runMessageLoop (1000); // the needles settle within half a second
-    return frontPage (name);
+    for (const auto& tip : offsets (*page))
+    {
+        EXPECT_TRUE (tip.has_value()) << "no needle " << where;
+        if (tip)
+        {
+            EXPECT_NEAR (*tip, 0.0, 2.0) << "the needle's tip, in pixels " << where;
+        }
+    }
+    return page;
 }
 
 juce::Image MeterWindowTest::pageShot() const
@@ -312,9 +366,13 @@ void MeterWindowTest::save (const juce::Image& image, const juce::String& name) 
 void MeterWindowTest::expectTurnsRoundAndBack (juce::Point<int> onFront, juce::Point<int> onBack)
 {
     xServer().click (pageOrigin + onFront);
-    EXPECT_TRUE (runMessageLoopUntil ([this] { return likeness (pageShot(), window.back) > 0.8; }, patience)) << "the back page is not shown";
-    runMessageLoop (200);
-    const auto shot = pageShot();
+    juce::Image shot;
+    const auto showsTheBack = [&]
+    {
+        shot = pageShot();
+        return likeness (shot, window.back) > 0.8 && meanDifference (shot, {}, window.front, window.plate) > 12.0;
+    };
+    EXPECT_TRUE (runMessageLoopUntil (showsTheBack, patience)) << "the back page is not shown";
     save (shot, "back");
     EXPECT_GT (likeness (shot, window.back), 0.8);
     EXPECT_GT (meanDifference (shot, {}, window.front, window.plate), 12.0) << "the front's name plate still shows";
@@ -334,7 +392,6 @@ void MeterWindowTest::expectOpensAndClosesWhileTheAudioRuns()
         openEditor();
         EXPECT_TRUE (runMessageLoopUntil ([this] { return frontPage ("reopened").has_value(); }, patience)) << "opening " << opening;
         closeEditor();
-        runMessageLoop (100);
     }
 }
 
@@ -387,11 +444,8 @@ void MeterWindowTest::expectATypedLabelIsShownWholeByANewWindow (const juce::Str
     ASSERT_NE (plugin, nullptr);
     const auto box = boundsOf (frontControlsOf (window).signatureBox);
     const auto plus = boundsOf (frontControlsOf (window).sizeButton);
-    const auto labelShot = [this, &box] (const juce::String& name)
-    {
-        save (xServer().snapshot ({ pageOrigin.x, pageOrigin.y, window.pageWidth, layout::tallHeight }), name);
-        return xServer().snapshot (box + pageOrigin);
-    };
+    const auto saveTallPage = [this] (const juce::String& name)
+    { save (xServer().snapshot ({ pageOrigin.x, pageOrigin.y, window.pageWidth, layout::tallHeight }), name); };
 
     openEditor();
     ASSERT_TRUE (runMessageLoopUntil ([this] { return frontPage ("label").has_value(); }, patience)) << "the front page is not on the screen";
@@ -403,35 +457,36 @@ void MeterWindowTest::expectATypedLabelIsShownWholeByANewWindow (const juce::Str
     xServer().click (pageOrigin + plus.getCentre());
     if (! runMessageLoopUntil (showsTheStrip, patience))
     {
-        labelShot ("label-not-tall");
+        saveTallPage ("label-not-tall");
         FAIL() << "the tall window does not open; the editor is " << editor->getWidth() << " x " << editor->getHeight();
     }
-    runMessageLoop (300);
 
+    // A double click starts the edit, which shows the pen at the caret.
     const auto before = storedSignature (*plugin);
     ASSERT_TRUE (before.has_value()) << "no signature in the processor's state";
+    const auto atRest = xServer().snapshot (box + pageOrigin);
     xServer().focusWindowAt (pageOrigin + box.getCentre());
-    runMessageLoop (200);
     xServer().doubleClickInside (pageOrigin + box.getCentre());
-    runMessageLoop (300);
+    const bool editing = runMessageLoopUntil ([&]
+    { return meanDifference (xServer().snapshot (box + pageOrigin), {}, atRest, atRest.getBounds()) > 0.5; }, patience);
+    if (! editing)
+    {
+        saveTallPage ("label-not-editing");
+        FAIL() << "the double click does not start an edit of the label";
+    }
+
     xServer().type (typed + "\n");
     const bool stored = runMessageLoopUntil ([this, &before] { return storedSignature (*plugin) != before; }, patience);
-    runMessageLoop (300);
-    const auto typedIn = labelShot ("label-typed");
-    ASSERT_TRUE (stored) << "the typed label does not reach the processor";
+    if (! stored)
+    {
+        saveTallPage ("label-typed");
+        FAIL() << "the typed label does not reach the processor";
+    }
 
     const auto signature = storedSignature (*plugin).value_or ("");
     // Past the limit the box takes only the characters that still fit.
     ASSERT_TRUE (signature.isNotEmpty() && signature.length() < typed.length())
         << "the label typed past the limit is stored as \"" << signature << "\"";
-
-    closeEditor();
-    runMessageLoop (100);
-    openEditor (layout::tallHeight);
-    ASSERT_TRUE (runMessageLoopUntil ([this] { return frontPage ("label-reopened-page").has_value(); }, patience))
-        << "the front page is not on the screen";
-    runMessageLoop (300);
-    const auto reopened = labelShot ("label-reopened");
 
     // The stored signature as the box draws it at rest, whole, over the
     // page's picture.
@@ -447,6 +502,29 @@ void MeterWindowTest::expectATypedLabelIsShownWholeByANewWindow (const juce::Str
     const auto bare = window.front.getClippedImage (strip).createCopy();
     const auto expected = inkOver (whole, bare);
     ASSERT_GT (expected.amount, 0);
+    const auto showsTheLabel = [&expected] (const Ink& shown)
+    {
+        return std::abs (shown.left - expected.left) <= 1 && std::abs (shown.right - expected.right) <= 1
+               && std::abs (shown.amount - expected.amount) <= expected.amount / 20;
+    };
+
+    // The label as the window shows it once it is drawn at rest (or as last
+    // seen when the patience runs out).
+    const auto shownLabel = [&] (const juce::String& name)
+    {
+        juce::Image shot;
+        runMessageLoopUntil ([&] { return showsTheLabel (inkOver (shot = xServer().snapshot (box + pageOrigin), bare)); }, patience);
+        saveTallPage (name);
+        return shot;
+    };
+
+    const auto typedIn = shownLabel ("label-typed");
+    closeEditor();
+    openEditor (layout::tallHeight);
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return frontPage ("label-reopened-page").has_value(); }, patience))
+        << "the front page is not on the screen";
+    const auto reopened = shownLabel ("label-reopened");
+
     for (const auto& view : { std::pair (typedIn, "the window it was typed in"), std::pair (reopened, "a new window") })
     {
         const auto shown = inkOver (view.first, bare);
@@ -461,13 +539,37 @@ void MeterWindowTest::expectATypedLabelIsShownWholeByANewWindow (const juce::Str
 namespace
 {
 // Where a snapshot shows the meter's front page: found by its name plate.
+// The luminance of every pixel of a picture, row by row.
+std::vector<float> luminances (const juce::Image& image)
+{
+    std::vector<float> values;
+    values.reserve ((size_t) (image.getWidth() * image.getHeight()));
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            values.push_back (luminance (pixels.getPixelColour (x, y)));
+    return values;
+}
+
 std::optional<juce::Point<int>> pageIn (const juce::Image& shot, const MeterWindow& window)
 {
-    const auto plate = window.front.getClippedImage (window.plate);
-    for (int y = 0; y + plate.getHeight() <= shot.getHeight(); ++y)
-        for (int x = 0; x + plate.getWidth() <= shot.getWidth(); ++x)
-            if (meanDifference (shot, { x, y }, plate, plate.getBounds()) < 6.0)
+    // The mean difference over the plate, as meanDifference takes it, below
+    // 6; a place is given up as soon as its sum cannot get below that.
+    const auto plate = luminances (window.front.getClippedImage (window.plate));
+    const auto screen = luminances (shot);
+    const int w = window.plate.getWidth(), h = window.plate.getHeight(), stride = shot.getWidth();
+    const double limit = 6.0 * w * h;
+
+    for (int y = 0; y + h <= shot.getHeight(); ++y)
+        for (int x = 0; x + w <= stride; ++x)
+        {
+            double sum = 0.0;
+            for (int py = 0; py < h && sum < limit; ++py)
+                for (int px = 0; px < w; ++px)
+                    sum += std::abs (screen[(size_t) ((y + py) * stride + x + px)] - plate[(size_t) (py * w + px)]);
+            if (sum < limit)
                 return juce::Point<int> (x, y) - window.plate.getPosition();
+        }
     return std::nullopt;
 }
 
@@ -571,7 +673,8 @@ void expectStandaloneTypesTheTrimInGrey (const char* program, const juce::String
     if (! at)
     {
         stopChild (app);
-        FAIL() << "no window named " << title << " shows the meter";
+        writePng (shown.shot, folder.getChildFile (juce::String (window.name) + "-standalone-trim-not-found.png"));
+        FAIL() << (shown.bounds ? "the window named " + title + " does not show the meter" : "no window named " + title);
     }
     const auto page = shown.bounds->getPosition() + *at;
 

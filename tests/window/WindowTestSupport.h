@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace zyp::test
 {
@@ -44,11 +45,10 @@ juce::File windowOutput();
 // plug-in's) until the condition holds, at most for the given time. Returns
 // whether it holds.
 bool runMessageLoopUntil (const std::function<bool()>& condition, int milliseconds);
-void runMessageLoop (int milliseconds);
 
 // Machines under load can be slow to bring a window up; the tests wait for
 // what they expect at most this long.
-constexpr int patience = 20000;
+constexpr int patience = 60000;
 
 // A 1 kHz sine of the given peak on both channels, played into the plug-in in
 // real time, block by block (512 samples at 48 kHz), from an audio thread of
@@ -108,6 +108,15 @@ double zeroVuMarkAngle (const juce::Image& page, const layout::Box& meter, const
 // face, read from its ink.
 double ppmTestMarkAngle (const juce::Image& page, const layout::Box& meter, const layout::NeedleGeometry& needle);
 
+// One needle of a meter's front page: its needle meter's place on the page,
+// the needle's geometry and how the needle shows on the face.
+struct PageNeedle
+{
+    layout::Box meter;
+    layout::NeedleGeometry geometry;
+    Print print = Print::darkOnLight;
+};
+
 //==============================================================================
 // A meter's window as the tests find it.
 struct MeterWindow
@@ -137,18 +146,26 @@ protected:
 
     // Opens the editor in a host window; done when the editor has the size
     // the processor keeps for it (the small one unless the tall one was
-    // chosen: the page width x 167 or 205) and a little more time has passed.
+    // chosen: the page width x 167 or 205) and the window is shown.
     void openEditor (int height = layout::smallHeight);
     void closeEditor();
+
+    // The host window's X window (0 when it has none).
+    unsigned long hostWindowHandle() const;
 
     // The meter's front page as the screen shows it: the editor's area, found
     // to the pixel by the name plate, or nothing when the screen does not
     // show the front page there. Sets pageOrigin and saves the snapshot.
     std::optional<juce::Image> frontPage (const juce::String& name);
 
-    // Opens the editor, waits for the front page on the screen and lets the
-    // needles settle; then the front page as frontPage finds it.
-    std::optional<juce::Image> openEditorAndSettle (const juce::String& name);
+    // Waits until the front page shows every needle still, its tip within
+    // two pixels of where it should stand (at the angle angleOf gives), at
+    // most the patience; then expects that of the page (saved under the
+    // name), and returns the page, or nothing when the front page is not on
+    // the screen. "where" says where the needles should stand.
+    std::optional<juce::Image> expectNeedlesAt (const std::vector<PageNeedle>& needles,
+                                                const std::function<double (const PageNeedle&)>& angleOf,
+                                                const juce::String& name, const char* where);
 
     // What the screen shows at the page's place, page width x 167.
     juce::Image pageShot() const;

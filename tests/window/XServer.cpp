@@ -1,5 +1,8 @@
 #include "XServer.h"
 
+// Before Xlib's headers, whose macros (None, Bool) clash with its names.
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -7,6 +10,7 @@
 #include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -16,6 +20,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace zyp::test
@@ -23,6 +28,75 @@ namespace zyp::test
 namespace
 {
 ::Display* asDisplay (void* p) { return static_cast<::Display*> (p); }
+
+//==============================================================================
+// X errors. Xlib's own handler ends the whole process at the first error, on
+// any connection of the process: the test's own and those of the JUCE copies
+// of the host and the plug-ins (which install no handler of their own outside
+// a JUCE application). The test's handler, installed for the whole process
+// with the server, turns an error into a failure of the test that is running,
+// saying which request failed. An error that the test's own requests may
+// expect (a window that went away between two of them) is caught by an
+// ErrorTrap around them instead, and the caller decides.
+::Display* ownConnection = nullptr;
+
+class ErrorTrap;
+ErrorTrap* currentTrap = nullptr;
+
+juce::String describe (::Display* d, const XErrorEvent& e)
+{
+    char error[160] = {}, request[160] = {};
+    ::XGetErrorText (d, e.error_code, error, (int) sizeof (error));
+    const juce::String code (e.request_code);
+    ::XGetErrorDatabaseText (d, "XRequest", code.toRawUTF8(), ("request " + code).toRawUTF8(), request, (int) sizeof (request));
+    return juce::String (error) + " in " + juce::String (request) + " (resource 0x" + juce::String::toHexString ((juce::int64) e.resourceid) + ")";
+}
+
+// Collects the errors of the test's own requests made while it lives.
+class ErrorTrap
+{
+public:
+    explicit ErrorTrap (::Display* d) : display (d), outer (std::exchange (currentTrap, this)) {}
+    ~ErrorTrap()
+    {
+        ::XSync (display, False);
+        currentTrap = outer;
+    }
+
+    // Whether a request made so far failed, once the server has answered them all.
+    bool failed()
+    {
+        ::XSync (display, False);
+        return error.isNotEmpty();
+    }
+
+    void caught (const juce::String& description)
+    {
+        if (error.isEmpty())
+            error = description;
+    }
+
+    juce::String error; // the first error caught
+
+private:
+    ::Display* display;
+    ErrorTrap* outer;
+
+    JUCE_DECLARE_NON_COPYABLE (ErrorTrap)
+};
+
+int onXError (::Display* d, XErrorEvent* e)
+{
+    if (d == ownConnection && currentTrap != nullptr)
+    {
+        currentTrap->caught (describe (d, *e));
+        return 0;
+    }
+
+    ADD_FAILURE() << "X error: " << describe (d, *e)
+                  << (d == ownConnection ? ", on the test's own connection" : ", on a connection of the host or a plug-in");
+    return 0;
+}
 
 juce::String findOnPath (const juce::String& program)
 {
@@ -172,6 +246,8 @@ XServer::XServer (const juce::File& logFolder)
     connection = ::XOpenDisplay (displayName.toRawUTF8());
     if (connection == nullptr)
         return;
+    ownConnection = asDisplay (connection);
+    ::XSetErrorHandler (onXError);
 
     windowManager = startChild ({ "openbox", "--sm-disable" }, logFolder.getChildFile ("openbox.log"));
 
@@ -207,12 +283,22 @@ juce::Image XServer::snapshot (juce::Rectangle<int> area) const
     if (connection == nullptr)
         return image;
 
+    // Only the part of the area on the screen is read (the server refuses an
+    // area that is not all on it); the rest stays black.
     auto* d = asDisplay (connection);
-    ::XSync (d, False);
-    auto* x = ::XGetImage (d, DefaultRootWindow (d), area.getX(), area.getY(), (unsigned) area.getWidth(),
-                           (unsigned) area.getHeight(), AllPlanes, ZPixmap);
-    if (x == nullptr)
+    const juce::Rectangle<int> screen (0, 0, DisplayWidth (d, DefaultScreen (d)), DisplayHeight (d, DefaultScreen (d)));
+    const auto shown = area.getIntersection (screen);
+    if (shown.isEmpty())
         return image;
+
+    ErrorTrap trap (d);
+    auto* x = ::XGetImage (d, DefaultRootWindow (d), shown.getX(), shown.getY(), (unsigned) shown.getWidth(),
+                           (unsigned) shown.getHeight(), AllPlanes, ZPixmap);
+    if (x == nullptr)
+    {
+        ADD_FAILURE() << "no snapshot of the screen's area " << shown.toString() << (trap.failed() ? ": " + trap.error : juce::String());
+        return image;
+    }
 
     const auto channel = [] (unsigned long pixel, unsigned long mask)
     {
@@ -225,11 +311,13 @@ juce::Image XServer::snapshot (juce::Rectangle<int> area) const
         return (juce::uint8) (((pixel >> shift) & mask) * 255 / (mask == 0 ? 1 : mask));
     };
 
-    for (int py = 0; py < area.getHeight(); ++py)
-        for (int px = 0; px < area.getWidth(); ++px)
+    const auto offset = shown.getPosition() - area.getPosition();
+    for (int py = 0; py < shown.getHeight(); ++py)
+        for (int px = 0; px < shown.getWidth(); ++px)
         {
             const auto p = XGetPixel (x, px, py);
-            image.setPixelAt (px, py, juce::Colour (channel (p, x->red_mask), channel (p, x->green_mask), channel (p, x->blue_mask)));
+            image.setPixelAt (px + offset.x, py + offset.y,
+                              juce::Colour (channel (p, x->red_mask), channel (p, x->green_mask), channel (p, x->blue_mask)));
         }
 
     XDestroyImage (x);
@@ -299,8 +387,11 @@ void XServer::focusWindowAt (juce::Point<int> where) const
         return;
 
     auto* d = asDisplay (connection);
-    ::XSetInputFocus (d, innermostWindowAt (d, where).first, RevertToParent, CurrentTime);
-    ::XSync (d, False);
+    ErrorTrap trap (d);
+    const auto window = innermostWindowAt (d, where).first;
+    ::XSetInputFocus (d, window, RevertToParent, CurrentTime);
+    if (trap.failed())
+        ADD_FAILURE() << "the keyboard focus cannot go to the window at " << where.toString() << ": " << trap.error;
 }
 
 void XServer::doubleClickInside (juce::Point<int> where) const
@@ -375,6 +466,65 @@ void XServer::type (const juce::String& text) const
         typeSymbol (asDisplay (connection), c == '\n' ? (KeySym) XK_Return : (KeySym) c);
 }
 
+std::optional<juce::Point<int>> XServer::screenPosition (unsigned long window) const
+{
+    if (connection == nullptr)
+        return std::nullopt;
+
+    auto* d = asDisplay (connection);
+    ErrorTrap trap (d);
+    int x = 0, y = 0;
+    ::Window child = 0;
+    if (! ::XTranslateCoordinates (d, (::Window) window, DefaultRootWindow (d), 0, 0, &x, &y, &child) || trap.failed())
+        return std::nullopt;
+    return juce::Point<int> (x, y);
+}
+
+bool XServer::isViewable (unsigned long window) const
+{
+    if (connection == nullptr)
+        return false;
+
+    auto* d = asDisplay (connection);
+    ErrorTrap trap (d);
+    XWindowAttributes attributes;
+    return ::XGetWindowAttributes (d, (::Window) window, &attributes) != 0 && ! trap.failed() && attributes.map_state == IsViewable;
+}
+
+int XServer::fitEmbeddingWindows (unsigned long window) const
+{
+    if (connection == nullptr)
+        return 0;
+
+    auto* d = asDisplay (connection);
+    int resized = 0;
+    std::vector<::Window> todo { (::Window) window };
+    while (! todo.empty())
+    {
+        const ::Window w = todo.back();
+        todo.pop_back();
+
+        ErrorTrap trap (d);
+        ::Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (::XQueryTree (d, w, &rootReturn, &parent, &children, &count) == 0 || trap.failed())
+            continue;
+        std::vector<::Window> below (children, children + count);
+        if (children != nullptr)
+            ::XFree (children);
+
+        XWindowAttributes outer, inner;
+        if (below.size() == 1 && ::XGetWindowAttributes (d, w, &outer) != 0 && ::XGetWindowAttributes (d, below[0], &inner) != 0
+            && ! trap.failed() && (inner.width > outer.width || inner.height > outer.height))
+        {
+            ::XResizeWindow (d, w, (unsigned) std::max (inner.width, outer.width), (unsigned) std::max (inner.height, outer.height));
+            resized += trap.failed() ? 0 : 1;
+        }
+        todo.insert (todo.end(), below.begin(), below.end());
+    }
+    return resized;
+}
+
 std::optional<juce::Rectangle<int>> XServer::findWindow (const juce::String& title) const
 {
     if (connection == nullptr)
@@ -388,6 +538,10 @@ std::optional<juce::Rectangle<int>> XServer::findWindow (const juce::String& tit
     {
         const ::Window w = todo.back();
         todo.pop_back();
+
+        // A window that goes away while it is read is passed over, with
+        // its children.
+        ErrorTrap trap (d);
 
         if (w != root)
         {
@@ -409,7 +563,8 @@ std::optional<juce::Rectangle<int>> XServer::findWindow (const juce::String& tit
                 int x = 0, y = 0;
                 ::Window child = 0;
                 ::XTranslateCoordinates (d, w, root, 0, 0, &x, &y, &child);
-                return juce::Rectangle<int> (x, y, attributes.width, attributes.height);
+                if (! trap.failed())
+                    return juce::Rectangle<int> (x, y, attributes.width, attributes.height);
             }
         }
 
@@ -417,8 +572,9 @@ std::optional<juce::Rectangle<int>> XServer::findWindow (const juce::String& tit
         unsigned int count = 0;
         if (::XQueryTree (d, w, &rootReturn, &parent, &children, &count) != 0)
         {
-            for (unsigned int i = 0; i < count; ++i)
-                todo.push_back (children[i]);
+            if (! trap.failed())
+                for (unsigned int i = 0; i < count; ++i)
+                    todo.push_back (children[i]);
             if (children != nullptr)
                 ::XFree (children);
         }

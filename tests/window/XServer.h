@@ -6,6 +6,10 @@
 // construction on, so it must exist before anything in the process talks to
 // X. Both programs end with the test process (they are told to when their
 // parent dies), so nothing outlives a test, even one that is killed.
+//
+// An X error never ends the test process: from the server's start on, an
+// error on any connection of the process (the test's own, the host's or a
+// plug-in's) fails the test that is running, with the request that failed.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -24,7 +28,8 @@ public:
     bool isRunning() const noexcept { return connection != nullptr; }
     const juce::String& getDisplayName() const noexcept { return displayName; }
 
-    // What the screen shows in an area (screen coordinates).
+    // What the screen shows in an area (screen coordinates); what lies
+    // outside the screen is black.
     juce::Image snapshot (juce::Rectangle<int> area) const;
 
     // A left click at a point of the screen, through the XTEST extension: the
@@ -49,7 +54,24 @@ public:
     // the keyboard map needs it); a line feed presses Return.
     void type (const juce::String& text) const;
 
-    // The screen area of a shown top-level window with the given title.
+    // Where a window's top left corner is on the screen, as the server has
+    // it (a program's own idea of its windows' places can lag behind the
+    // window manager's moves); nothing when the window is gone.
+    std::optional<juce::Point<int>> screenPosition (unsigned long window) const;
+
+    // Whether a window is shown: mapped, with every window around it.
+    bool isViewable (unsigned long window) const;
+
+    // Gives every window below the given one that holds a single, larger
+    // window the size of that window, and says how many it resized. (JUCE's
+    // LV2 host embeds a plug-in's view in a window of its own, which it at
+    // times leaves at its first size, 1 x 1, when the host is slow: the view
+    // is then hidden but for a pixel, though the plug-in drew it.)
+    int fitEmbeddingWindows (unsigned long window) const;
+
+    // The screen area of a shown (viewable) window with the given title; a
+    // window that goes away while the windows are looked through is passed
+    // over.
     std::optional<juce::Rectangle<int>> findWindow (const juce::String& title) const;
 
 private:
