@@ -41,7 +41,9 @@ juce::Image expectedFront()
     return page;
 }
 
-MeterWindow tarsenWindow()
+} // namespace
+
+MeterWindow zyp::test::tarsenWindow()
 {
     return { "tarsen",
              ZYP_TARSEN_VST3,
@@ -53,6 +55,8 @@ MeterWindow tarsenWindow()
              { 222, 145, 104, 20 } };
 }
 
+namespace
+{
 class TarsenWindowTest : public MeterWindowTest
 {
 public:

@@ -494,6 +494,7 @@ pid_t startStandalone (const char* program, const MeterWindow& window, const Sta
         variables.set ("HOME", start.home.getFullPathName());
         variables.set ("XDG_CONFIG_HOME", start.home.getChildFile (".config").getFullPathName());
     }
+    variables.addArray (start.environment);
     return startChild ({ program }, windowOutput().getChildFile (juce::String (window.name) + "-" + start.name + ".log"), -1,
                        variables);
 }
@@ -563,17 +564,10 @@ void expectStandaloneShowsItsWindow (const char* program, const juce::String& ti
 void expectStandaloneTypesTheTrimInGrey (const char* program, const juce::String& title, const MeterWindow& window)
 {
     const auto folder = windowOutput();
-    const pid_t app = startStandalone (program, window, { {}, "standalone-trim" });
-    ASSERT_NE (app, 0);
-
-    const auto shown = waitForTheMeter (title, window);
-    const auto at = shown.bounds ? pageIn (shown.shot, window) : std::nullopt;
-    if (! at)
-    {
-        stopChild (app);
-        FAIL() << "no window named " << title << " shows the meter";
-    }
-    const auto page = shown.bounds->getPosition() + *at;
+    const auto shown = startStandaloneShowingItsPage (program, title, window, { {}, "standalone-trim" });
+    ASSERT_TRUE (shown.has_value()) << "no window named " << title << " shows the meter";
+    const pid_t app = shown->pid;
+    const auto page = shown->page;
 
     const auto box = boundsOf (frontControlsOf (window).trimLabel);
     const juce::Rectangle<int> area (page.x, page.y, window.pageWidth, layout::smallHeight);
@@ -615,5 +609,27 @@ void expectStandaloneTypesTheTrimInGrey (const char* program, const juce::String
     const auto [white, grey] = inkOf (shot);
     EXPECT_EQ (white, 0) << "white ink in the typed value";
     EXPECT_GT (grey, 0) << "no grey ink in the typed value";
+}
+
+std::optional<StandaloneWindow> startStandaloneShowingItsPage (const char* program, const juce::String& title,
+                                                               const MeterWindow& window, const StandaloneStart& start)
+{
+    const pid_t app = startStandalone (program, window, start);
+    if (app == 0)
+        return std::nullopt;
+
+    const auto shown = waitForTheMeter (title, window);
+    const auto at = shown.bounds ? pageIn (shown.shot, window) : std::nullopt;
+    if (! at)
+    {
+        stopChild (app);
+        return std::nullopt;
+    }
+    return StandaloneWindow { app, *shown.bounds, shown.bounds->getPosition() + *at };
+}
+
+juce::Rectangle<int> holdSwitchOf (const MeterWindow& window)
+{
+    return boundsOf (frontControlsOf (window).holdSwitch);
 }
 } // namespace zyp::test

@@ -426,4 +426,72 @@ std::optional<juce::Rectangle<int>> XServer::findWindow (const juce::String& tit
 
     return std::nullopt;
 }
+
+namespace
+{
+// The top-level window of a program at a point of the screen: the window
+// there, or the first window around it, that the window manager manages (it
+// carries WM_STATE). None when there is none.
+::Window managedWindowAt (::Display* d, juce::Point<int> where)
+{
+    const Atom wmState = ::XInternAtom (d, "WM_STATE", False);
+    const ::Window root = DefaultRootWindow (d);
+
+    for (::Window w = innermostWindowAt (d, where).first; w != root && w != None;)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool managed = ::XGetWindowProperty (d, w, wmState, 0, 0, False, AnyPropertyType, &type, &format, &count, &after, &data) == Success
+                             && type != None;
+        if (data != nullptr)
+            ::XFree (data);
+        if (managed)
+            return w;
+
+        ::Window rootReturn = 0, parent = None, *children = nullptr;
+        unsigned int numChildren = 0;
+        if (::XQueryTree (d, w, &rootReturn, &parent, &children, &numChildren) == 0)
+            return None;
+        if (children != nullptr)
+            ::XFree (children);
+        w = parent;
+    }
+    return None;
+}
+} // namespace
+
+void XServer::moveWindowAt (juce::Point<int> where, juce::Point<int> topLeft) const
+{
+    if (connection == nullptr)
+        return;
+
+    auto* d = asDisplay (connection);
+    if (const auto w = managedWindowAt (d, where); w != None)
+        ::XMoveWindow (d, w, topLeft.x, topLeft.y);
+    ::XSync (d, False);
+}
+
+void XServer::closeWindowAt (juce::Point<int> where) const
+{
+    if (connection == nullptr)
+        return;
+
+    auto* d = asDisplay (connection);
+    const auto w = managedWindowAt (d, where);
+    if (w == None)
+        return;
+
+    XEvent event {};
+    auto& message = event.xclient;
+    message.type = ClientMessage;
+    message.window = w;
+    message.message_type = ::XInternAtom (d, "_NET_CLOSE_WINDOW", False);
+    message.format = 32;
+    message.data.l[0] = CurrentTime;
+    message.data.l[1] = 2; // the request comes from a pager or taskbar
+    ::XSendEvent (d, DefaultRootWindow (d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    ::XSync (d, False);
+}
 } // namespace zyp::test

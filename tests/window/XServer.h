@@ -52,6 +52,16 @@ public:
     // The screen area of a shown top-level window with the given title.
     std::optional<juce::Rectangle<int>> findWindow (const juce::String& title) const;
 
+    // Asks for the top-level window at a point of the screen (the window
+    // the window manager manages there) to be moved so that its top left
+    // lies at a point, as a program may ask; the window manager moves it.
+    void moveWindowAt (juce::Point<int> where, juce::Point<int> topLeft) const;
+
+    // Asks the window manager to close the top-level window at a point of
+    // the screen, as a taskbar or pager does (_NET_CLOSE_WINDOW): it asks
+    // the program to close the window, as its own close button would.
+    void closeWindowAt (juce::Point<int> where) const;
+
 private:
     pid_t xvfb = 0, windowManager = 0;
     juce::String displayName;
