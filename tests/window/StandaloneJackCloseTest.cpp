@@ -89,7 +89,8 @@ class JackServer
 public:
     explicit JackServer (const juce::String& logName)
         : name ("zyp" + juce::String (::getpid()) + "n" + juce::String (++servers)),
-          log (windowOutput().getChildFile (logName + "-jackd.log"))
+          log (windowOutput().getChildFile (logName + "-jackd.log")),
+          listing (windowOutput().getChildFile (logName + "-jack_lsp.log"))
     {
         log.deleteFile();
         start();
@@ -126,7 +127,6 @@ public:
     // The ports the server lists (jack_lsp): nothing when it does not answer.
     std::optional<juce::StringArray> ports() const
     {
-        const auto listing = log.getSiblingFile (name + "-jack_lsp.log");
         listing.deleteFile();
         const pid_t lister = startChild ({ "jack_lsp" }, listing, -1, clientEnvironment());
         if (lister == 0)
@@ -206,7 +206,7 @@ private:
     }
 
     static inline int servers = 0;
-    const juce::File log;
+    const juce::File log, listing; // the server's output, and the last port listing
     pid_t pid = 0;
     bool killed = false;
 };
@@ -260,7 +260,7 @@ const ServerFate fates[] = { { "ServerStaysUp", 0 }, { "ServerKilled", SIGKILL }
 
 using Case = std::tuple<const Meter*, const ServerFate*>;
 
-class StandaloneCloseTest : public ::testing::TestWithParam<Case>
+class StandaloneJackCloseTest : public ::testing::TestWithParam<Case>
 {
 protected:
     const Meter& meter() const { return *std::get<0> (GetParam()); }
@@ -306,7 +306,7 @@ protected:
     juce::File home, settingsFile;
 };
 
-TEST_P (StandaloneCloseTest, KeepsTheSettingsAndEndsWhenItsWindowIsClosed)
+TEST_P (StandaloneJackCloseTest, KeepsTheSettingsAndEndsWhenItsWindowIsClosed)
 {
     if (! alsaHasItsJackDevice())
         GTEST_SKIP() << "ALSA's JACK device (libasound2-plugins) is not installed";
@@ -388,7 +388,7 @@ TEST_P (StandaloneCloseTest, KeepsTheSettingsAndEndsWhenItsWindowIsClosed)
     EXPECT_EQ (device->getStringAttribute ("audioOutputDeviceName"), jackDevice);
 }
 
-INSTANTIATE_TEST_SUITE_P (Meters, StandaloneCloseTest,
+INSTANTIATE_TEST_SUITE_P (Meters, StandaloneJackCloseTest,
                           ::testing::Combine (::testing::Values (&meters[0], &meters[1], &meters[2], &meters[3]),
                                               ::testing::Values (&fates[0], &fates[1], &fates[2])),
                           [] (const ::testing::TestParamInfo<Case>& c)
