@@ -6,11 +6,16 @@
 // stored (the audio device, the window's place, the meter's state) carries
 // over. Before JUCE reads that file, it is checked (SettingsFileCheck.h); a
 // damaged one is moved aside, with a line on the standard error, and the
-// Standalone starts from its defaults.
+// Standalone starts from its defaults. At the end, what the user set is
+// written to the file before the audio device is closed, and a device that
+// no longer answers is not closed at all (StandaloneClose.h).
 
 #include "SettingsFileCheck.h"
+#include "StandaloneClose.h"
 #include "StandaloneInput.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -41,11 +46,26 @@ public:
         const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
         window = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background, &userSettings, false);
         standalone::keepInputOpen (*window->getPluginHolder());
+        deviceWatch = std::make_unique<standalone::DeviceWatch> (window->getPluginHolder()->deviceManager);
         window->setVisible (true);
     }
 
     void shutdown() override
     {
+        if (window != nullptr)
+        {
+            // Everything is in the file before the device is closed, which
+            // may hang or fail.
+            standalone::storeWhatTheUserSet (*window->getPluginHolder(), window->getPosition());
+            settings.saveIfNeeded();
+
+            if (! deviceWatch->deviceAnswers())
+                endWithoutClosingTheDevice();
+
+            deviceWatch = nullptr;
+        }
+
+        // As JUCE closes it: the window, the meter, then the device.
         window = nullptr;
         settings.saveIfNeeded();
     }
@@ -72,9 +92,31 @@ public:
     }
 
 private:
+    // The device's audio thread waits in I/O that does not return: closing
+    // the device under it (as JUCE does) would hang or crash, and so would
+    // the exit steps of JUCE and the libraries, which meet the thread as
+    // well. The meter goes as JUCE lets it go before it closes the device
+    // (its editor, then the processor, which saves its own settings on the
+    // way), the settings file is written once more, and the program ends
+    // here with success; the system lets go of the device with the process.
+    [[noreturn]] void endWithoutClosingTheDevice()
+    {
+        auto* holder = window->getPluginHolder();
+        holder->stopPlaying();
+        window->clearContentComponent();
+        holder->deletePlugin();
+        settings.saveIfNeeded();
+
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush (nullptr);
+        std::_Exit (0);
+    }
+
     juce::ApplicationProperties settings;
     juce::PropertySet unsavedSettings;
     std::unique_ptr<juce::StandaloneFilterWindow> window;
+    std::unique_ptr<standalone::DeviceWatch> deviceWatch; // goes before the window, whose holder it watches
 };
 } // namespace zyp
 

@@ -1,19 +1,26 @@
 // Every meter's Standalone as its application starts it: JUCE's Standalone
-// holder with the application's settings, and the input kept open. An audio
-// device of the test's own stands in for the sound card: the test hands the
-// holder's audio callback the buffers a device would. Whatever an earlier run
-// stored and whatever asks for the mute later, the needle follows the input
-// and nothing comes out.
+// holder with the application's settings, the input kept open and the watch
+// on its audio device. An audio device of the test's own stands in for the
+// sound card: the test hands the holder's audio callback the buffers a
+// device would. Whatever an earlier run stored and whatever asks for the
+// mute later, the needle follows the input and nothing comes out. At the
+// end, what the user set is stored before the device is closed, and the
+// watch tells a device that answers from one that has stopped, on whichever
+// device the user chose.
 
 #include "MeterTraits.h"
+#include "StandaloneClose.h"
 #include "StandaloneInput.h"
 #include "StandaloneTestSupport.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,7 +34,8 @@ struct Meter
 {
     const char* name;
     std::function<juce::AudioProcessor*()> make;
-    int lagParameter;
+    int lagParameter, holdParameter;
+    const char* stateTag;
     float referencePeak;
     // What the window's (first) needle shows, read as the display tick
     // reads it: through the display delay when one is set.
@@ -38,7 +46,7 @@ template <typename P>
 Meter meter (const char* name)
 {
     using T = MeterTraits<P>;
-    return { name, [] { return new P(); }, T::lag, T::referencePeak, [] (juce::AudioProcessor& processor)
+    return { name, [] { return new P(); }, T::lag, T::hold, T::stateTag, T::referencePeak, [] (juce::AudioProcessor& processor)
     {
         auto& p = dynamic_cast<P&> (processor);
         const juce::ScopedLock lock (p.getCallbackLock());
@@ -78,6 +86,50 @@ std::string caseName (const ::testing::TestParamInfo<Case>& info)
     return std::string (std::get<0> (info.param)->name) + "_" + std::get<1> (info.param)->name;
 }
 
+// A meter's Standalone as the application starts it, on the test's sound
+// card (the user's choice) with the given inputs.
+struct Standalone
+{
+    Standalone (const Meter& meter, juce::PropertySet& settings, int inputs)
+    {
+        makeMeter = meter.make;
+
+        // A device name that no sound card has keeps the holder from opening
+        // one of the machine's.
+        juce::AudioDeviceManager::AudioDeviceSetup nowhere;
+        nowhere.inputDeviceName = nowhere.outputDeviceName = "nowhere";
+
+        zyp::standalone::forgetStoredInputMute (settings);
+        holder = std::make_unique<juce::StandalonePluginHolder> (&settings, false, juce::String(), &nowhere);
+        zyp::standalone::keepInputOpen (*holder);
+        watch = std::make_unique<zyp::standalone::DeviceWatch> (holder->deviceManager);
+
+        auto& devices = holder->deviceManager;
+        EXPECT_EQ (machineDevicesSeenBy (devices), "") << "the holder sees a device of the machine's";
+        devices.addAudioDeviceType (std::make_unique<TestDeviceType> (inputs));
+        devices.setCurrentAudioDeviceType (TestDevice::typeName, true);
+        device = dynamic_cast<TestDevice*> (devices.getCurrentAudioDevice());
+
+        // What the application's message loop would deliver by now.
+        deliverPostedMessages();
+    }
+
+    std::unique_ptr<juce::StandalonePluginHolder> holder;
+    std::unique_ptr<zyp::standalone::DeviceWatch> watch; // goes first, as in the application
+    TestDevice* device = nullptr;
+};
+
+// A second of a 1 kHz sine at the meter's reference level through the
+// device: the largest output sample (in size).
+float playASecond (TestDevice& device, const Meter& meter)
+{
+    const auto signal = sine (1000.0, deviceRate, meter.referencePeak);
+    float loudestOutput = 0.0f;
+    for (long start = 0; start < (long) deviceRate; start += deviceBlock)
+        loudestOutput = std::max (loudestOutput, device.play (signal, start));
+    return loudestOutput;
+}
+
 class StandaloneTest : public ::testing::TestWithParam<Case>
 {
 protected:
@@ -86,34 +138,18 @@ protected:
 
     void SetUp() override
     {
-        makeMeter = meter().make;
-
         if (situation().storedMute)
             settings.setValue ("shouldMuteInput", true);
-
-        // As the application starts it; a device name that no sound card
-        // has keeps the holder from opening one of the machine's.
-        juce::AudioDeviceManager::AudioDeviceSetup nowhere;
-        nowhere.inputDeviceName = nowhere.outputDeviceName = "nowhere";
-
-        zyp::standalone::forgetStoredInputMute (settings);
-        holder = std::make_unique<juce::StandalonePluginHolder> (&settings, false, juce::String(), &nowhere);
-        zyp::standalone::keepInputOpen (*holder);
-
-        auto& devices = holder->deviceManager;
-        ASSERT_EQ (machineDevicesSeenBy (devices), "") << "the holder sees a device of the machine's";
-        devices.addAudioDeviceType (std::make_unique<TestDeviceType> (situation().inputs));
-        devices.setCurrentAudioDeviceType (TestDevice::typeName, true);
-        device = dynamic_cast<TestDevice*> (devices.getCurrentAudioDevice());
-
-        // What the application's message loop would deliver by now.
-        deliverPostedMessages();
+        standalone = std::make_unique<Standalone> (meter(), settings, situation().inputs);
+        holder = standalone->holder.get();
+        device = standalone->device;
     }
 
-    void TearDown() override { holder = nullptr; }
+    void TearDown() override { standalone = nullptr; }
 
     juce::PropertySet settings;
-    std::unique_ptr<juce::StandalonePluginHolder> holder;
+    std::unique_ptr<Standalone> standalone;
+    juce::StandalonePluginHolder* holder = nullptr;
     TestDevice* device = nullptr;
 };
 
@@ -137,13 +173,7 @@ TEST_P (StandaloneTest, MetersItsInputAndPlaysNothing)
     // its output back into its input.
     EXPECT_FALSE (holder->getProcessorHasPotentialFeedbackLoop());
 
-    // A second of a 1 kHz sine at the reference level.
-    const auto signal = sine (1000.0, deviceRate, meter().referencePeak);
-    float loudestOutput = 0.0f;
-    for (long start = 0; start < (long) deviceRate; start += deviceBlock)
-        loudestOutput = std::max (loudestOutput, device->play (signal, start));
-
-    EXPECT_EQ (loudestOutput, 0.0f);
+    EXPECT_EQ (playASecond (*device, meter()), 0.0f);
     EXPECT_GT (meter().shownLevel (processor), 0.5f) << "the needle does not follow the input";
 }
 
@@ -152,4 +182,118 @@ INSTANTIATE_TEST_SUITE_P (Meters, StandaloneTest,
                                               ::testing::Values (&situations[0], &situations[1], &situations[2], &situations[3],
                                                                  &situations[4])),
                           caseName);
+
+//==============================================================================
+// At the end: what the user set is stored before the device is closed, and
+// the watch tells whether the device still answers.
+class StandaloneCloseTest : public ::testing::TestWithParam<const Meter*>
+{
+protected:
+    const Meter& meter() const { return *GetParam(); }
+
+    void SetUp() override
+    {
+        standalone = std::make_unique<Standalone> (meter(), settings, 2);
+        ASSERT_NE (standalone->device, nullptr);
+    }
+
+    void TearDown() override { standalone = nullptr; }
+
+    // Whether the watch finds that the device answers while a thread of the
+    // test plays blocks into it, one every few milliseconds, for as long as
+    // the watch waits.
+    bool answersWhilePlaying (TestDevice& device)
+    {
+        std::atomic<bool> asking { true };
+        std::thread audio ([this, &device, &asking]
+        {
+            const auto signal = sine (1000.0, deviceRate, meter().referencePeak);
+            for (long start = 0; asking; start += deviceBlock)
+            {
+                device.play (signal, start);
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+        });
+        const bool answers = standalone->watch->deviceAnswers (patientWait);
+        asking = false;
+        audio.join();
+        return answers;
+    }
+
+    // Long enough for any machine to call back; a watch that finds no
+    // answer within it fails the test instead of hanging it.
+    static constexpr std::chrono::milliseconds patientWait { 10000 };
+
+    juce::PropertySet settings;
+    std::unique_ptr<Standalone> standalone;
+};
+
+TEST_P (StandaloneCloseTest, StoresWhatTheUserSetBeforeTheDeviceCloses)
+{
+    auto& holder = *standalone->holder;
+    holder.processor->getParameters()[meter().holdParameter]->setValue (1.0f);
+    zyp::standalone::storeWhatTheUserSet (holder, { 123, 45 });
+
+    juce::MemoryBlock state;
+    ASSERT_TRUE (state.fromBase64Encoding (settings.getValue ("filterState")));
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr) << "no meter state";
+    EXPECT_EQ (xml->getTagName(), meter().stateTag);
+    EXPECT_EQ (xml->getDoubleAttribute ("hold", -1.0), 1.0);
+
+    EXPECT_EQ (settings.getIntValue ("windowX"), 123);
+    EXPECT_EQ (settings.getIntValue ("windowY"), 45);
+
+    const auto setup = settings.getXmlValue ("audioSetup");
+    ASSERT_NE (setup, nullptr) << "no audio setup";
+    EXPECT_EQ (setup->getStringAttribute ("deviceType"), TestDevice::typeName);
+    EXPECT_EQ (setup->getStringAttribute ("audioInputDeviceName"), "Test");
+}
+
+TEST_P (StandaloneCloseTest, ADeviceThatCallsBackAnswers)
+{
+    EXPECT_TRUE (answersWhilePlaying (*standalone->device));
+}
+
+// A device that stops calling back (its audio thread waits in I/O) does not
+// answer; once it calls back again, it answers and the meter meters as
+// before, silent at the output.
+TEST_P (StandaloneCloseTest, ADeviceThatFallsSilentAnswersAgainWhenItCallsBack)
+{
+    auto& device = *standalone->device;
+    playASecond (device, meter());
+    EXPECT_FALSE (standalone->watch->deviceAnswers (std::chrono::milliseconds (50)));
+
+    EXPECT_TRUE (answersWhilePlaying (device));
+    EXPECT_EQ (playASecond (device, meter()), 0.0f);
+    EXPECT_GT (meter().shownLevel (*standalone->holder->processor), 0.5f) << "the needle does not follow the input";
+}
+
+// Without an open device there is nothing to wait for.
+TEST_P (StandaloneCloseTest, NoOpenDeviceNeedsNoAnswer)
+{
+    standalone->holder->deviceManager.closeAudioDevice();
+    EXPECT_TRUE (standalone->watch->deviceAnswers (patientWait));
+}
+
+// The user chooses another sound card: the meter meters it, silent at the
+// output, and the watch follows it.
+TEST_P (StandaloneCloseTest, AnotherDeviceChosenMetersAndAnswers)
+{
+    auto& devices = standalone->holder->deviceManager;
+    const juce::String otherType = "Zyp other test device";
+    devices.addAudioDeviceType (std::make_unique<TestDeviceType> (2, "Other", otherType));
+    devices.setCurrentAudioDeviceType (otherType, true);
+    deliverPostedMessages();
+    auto* other = dynamic_cast<TestDevice*> (devices.getCurrentAudioDevice());
+    ASSERT_NE (other, nullptr);
+    ASSERT_EQ (other->getTypeName(), otherType);
+
+    EXPECT_EQ (playASecond (*other, meter()), 0.0f);
+    EXPECT_GT (meter().shownLevel (*standalone->holder->processor), 0.5f) << "the needle does not follow the input";
+    EXPECT_TRUE (answersWhilePlaying (*other));
+}
+
+INSTANTIATE_TEST_SUITE_P (Meters, StandaloneCloseTest, ::testing::Values (&meters[0], &meters[1], &meters[2], &meters[3]),
+                          [] (const ::testing::TestParamInfo<const Meter*>& c) { return std::string (c.param->name); });
 } // namespace

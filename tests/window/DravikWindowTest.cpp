@@ -22,7 +22,9 @@ namespace dl = zyp::dravik::layout;
 
 constexpr float referencePeak = 0.25118864f; // -12 dBFS: the default reference level
 
-MeterWindow dravikWindow()
+} // namespace
+
+MeterWindow zyp::test::dravikWindow()
 {
     return { "dravik",
              ZYP_DRAVIK_VST3,
@@ -34,6 +36,8 @@ MeterWindow dravikWindow()
              { 222, 145, 104, 20 } };
 }
 
+namespace
+{
 class DravikWindowTest : public MeterWindowTest
 {
 public:

@@ -32,7 +32,9 @@ juce::Image expectedFront()
     return page;
 }
 
-MeterWindow kelvoWindow()
+} // namespace
+
+MeterWindow zyp::test::kelvoWindow()
 {
     return { "kelvo",
              ZYP_KELVO_VST3,
@@ -44,6 +46,8 @@ MeterWindow kelvoWindow()
              { 11, 145, 104, 20 } };
 }
 
+namespace
+{
 class KelvoWindowTest : public MeterWindowTest
 {
 public:

@@ -23,7 +23,9 @@ namespace ll = zyp::ludra::layout;
 
 constexpr float referencePeak = 0.25118864f; // -12 dBFS: the default reference level
 
-MeterWindow ludraWindow()
+} // namespace
+
+MeterWindow zyp::test::ludraWindow()
 {
     return { "ludra",
              ZYP_LUDRA_VST3,
@@ -35,6 +37,8 @@ MeterWindow ludraWindow()
              { 11, 145, 104, 20 } };
 }
 
+namespace
+{
 class LudraWindowTest : public MeterWindowTest
 {
 public:

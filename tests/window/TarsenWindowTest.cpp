@@ -39,7 +39,9 @@ juce::Image expectedFront()
     return page;
 }
 
-MeterWindow tarsenWindow()
+} // namespace
+
+MeterWindow zyp::test::tarsenWindow()
 {
     return { "tarsen",
              ZYP_TARSEN_VST3,
@@ -51,6 +53,8 @@ MeterWindow tarsenWindow()
              { 222, 145, 104, 20 } };
 }
 
+namespace
+{
 class TarsenWindowTest : public MeterWindowTest
 {
 public:

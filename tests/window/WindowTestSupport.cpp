@@ -238,6 +238,7 @@ void MeterWindowTest::openEditor (int height)
 {
     editor.reset (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
+    editorOpened = juce::Time::getMillisecondCounter();
     hostWindow = std::make_unique<HostWindow> (*editor);
 
     // The plug-in's view takes its size once it is attached to the window;
@@ -256,6 +257,11 @@ unsigned long MeterWindowTest::hostWindowHandle() const
     return peer != nullptr ? (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle() : 0;
 }
 
+juce::String MeterWindowTest::hostWindows() const
+{
+    return "the host's window:\n" + xServer().describeWindows (hostWindowHandle());
+}
+
 void MeterWindowTest::closeEditor()
 {
     hostWindow.reset();
@@ -264,10 +270,13 @@ void MeterWindowTest::closeEditor()
 
 std::optional<juce::Image> MeterWindowTest::frontPage (const juce::String& name)
 {
-    if (GetParam() == Format::lv2)
-        if (const int fitted = xServer().fitEmbeddingWindows (hostWindowHandle()); fitted > 0)
-            std::cout << "JUCE's LV2 host left " << fitted << " window around the plug-in's view smaller than the view;"
-                      << " the test gave it the view's size" << std::endl;
+    // JUCE's LV2 host may leave the view hidden for good (see
+    // fitEmbeddingWindows); once it has had a few seconds to show it, the
+    // test gives its windows the editor's size.
+    if (GetParam() == Format::lv2 && juce::Time::getMillisecondCounter() - editorOpened > 3000)
+        if (const int fitted = xServer().fitEmbeddingWindows (hostWindowHandle(), editor->getBounds().getBottomRight()); fitted > 0)
+            std::cout << "JUCE's LV2 host left " << fitted << " of its windows around the plug-in's view, or the view, smaller than"
+                      << " its editor; the test gave them the editor's size" << std::endl;
 
     // The editor's place in the host's window, from where the server has
     // that window.
@@ -337,7 +346,7 @@ std::optional<juce::Image> MeterWindowTest::expectNeedlesAt (const std::vector<P
 
     if (! page)
     {
-        ADD_FAILURE() << "the front page is not on the screen";
+        ADD_FAILURE() << "the front page is not on the screen; " << hostWindows();
         return std::nullopt;
     }
 
@@ -390,7 +399,8 @@ void MeterWindowTest::expectOpensAndClosesWhileTheAudioRuns()
     for (int opening = 0; opening < 4; ++opening)
     {
         openEditor();
-        EXPECT_TRUE (runMessageLoopUntil ([this] { return frontPage ("reopened").has_value(); }, patience)) << "opening " << opening;
+        EXPECT_TRUE (runMessageLoopUntil ([this] { return frontPage ("reopened").has_value(); }, patience))
+            << "opening " << opening << "; " << hostWindows();
         closeEditor();
     }
 }
@@ -448,7 +458,8 @@ void MeterWindowTest::expectATypedLabelIsShownWholeByANewWindow (const juce::Str
     { save (xServer().snapshot ({ pageOrigin.x, pageOrigin.y, window.pageWidth, layout::tallHeight }), name); };
 
     openEditor();
-    ASSERT_TRUE (runMessageLoopUntil ([this] { return frontPage ("label").has_value(); }, patience)) << "the front page is not on the screen";
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return frontPage ("label").has_value(); }, patience))
+        << "the front page is not on the screen; " << hostWindows();
     // The + opens the tall window, with the label's tape strip below the page
     // (the box's last row lies below the picture).
     const auto strip = box.getIntersection (window.front.getBounds());
@@ -522,7 +533,7 @@ void MeterWindowTest::expectATypedLabelIsShownWholeByANewWindow (const juce::Str
     closeEditor();
     openEditor (layout::tallHeight);
     ASSERT_TRUE (runMessageLoopUntil ([this] { return frontPage ("label-reopened-page").has_value(); }, patience))
-        << "the front page is not on the screen";
+        << "the front page is not on the screen; " << hostWindows();
     const auto reopened = shownLabel ("label-reopened");
 
     for (const auto& view : { std::pair (typedIn, "the window it was typed in"), std::pair (reopened, "a new window") })
@@ -596,6 +607,7 @@ pid_t startStandalone (const char* program, const MeterWindow& window, const Sta
         variables.set ("HOME", start.home.getFullPathName());
         variables.set ("XDG_CONFIG_HOME", start.home.getChildFile (".config").getFullPathName());
     }
+    variables.addArray (start.environment);
     return startChild ({ program }, windowOutput().getChildFile (juce::String (window.name) + "-" + start.name + ".log"), -1,
                        variables);
 }
@@ -665,18 +677,10 @@ void expectStandaloneShowsItsWindow (const char* program, const juce::String& ti
 void expectStandaloneTypesTheTrimInGrey (const char* program, const juce::String& title, const MeterWindow& window)
 {
     const auto folder = windowOutput();
-    const pid_t app = startStandalone (program, window, { {}, "standalone-trim" });
-    ASSERT_NE (app, 0);
-
-    const auto shown = waitForTheMeter (title, window);
-    const auto at = shown.bounds ? pageIn (shown.shot, window) : std::nullopt;
-    if (! at)
-    {
-        stopChild (app);
-        writePng (shown.shot, folder.getChildFile (juce::String (window.name) + "-standalone-trim-not-found.png"));
-        FAIL() << (shown.bounds ? "the window named " + title + " does not show the meter" : "no window named " + title);
-    }
-    const auto page = shown.bounds->getPosition() + *at;
+    const auto shown = startStandaloneShowingItsPage (program, title, window, { {}, "standalone-trim" });
+    ASSERT_TRUE (shown.has_value()) << "no window named " << title << " shows the meter";
+    const pid_t app = shown->pid;
+    const auto page = shown->page;
 
     const auto box = boundsOf (frontControlsOf (window).trimLabel);
     const juce::Rectangle<int> area (page.x, page.y, window.pageWidth, layout::smallHeight);
@@ -718,5 +722,29 @@ void expectStandaloneTypesTheTrimInGrey (const char* program, const juce::String
     const auto [white, grey] = inkOf (shot);
     EXPECT_EQ (white, 0) << "white ink in the typed value";
     EXPECT_GT (grey, 0) << "no grey ink in the typed value";
+}
+
+std::optional<StandaloneWindow> startStandaloneShowingItsPage (const char* program, const juce::String& title,
+                                                               const MeterWindow& window, const StandaloneStart& start)
+{
+    const pid_t app = startStandalone (program, window, start);
+    if (app == 0)
+        return std::nullopt;
+
+    const auto shown = waitForTheMeter (title, window);
+    const auto at = shown.bounds ? pageIn (shown.shot, window) : std::nullopt;
+    if (! at)
+    {
+        stopChild (app);
+        writePng (shown.shot, windowOutput().getChildFile (juce::String (window.name) + "-" + start.name + "-not-found.png"));
+        ADD_FAILURE() << (shown.bounds ? "the window named " + title + " does not show the meter" : "no window named " + title);
+        return std::nullopt;
+    }
+    return StandaloneWindow { app, *shown.bounds, shown.bounds->getPosition() + *at };
+}
+
+juce::Rectangle<int> holdSwitchOf (const MeterWindow& window)
+{
+    return boundsOf (frontControlsOf (window).holdSwitch);
 }
 } // namespace zyp::test

@@ -134,6 +134,12 @@ struct MeterWindow
     juce::Rectangle<int> plate;
 };
 
+// Each meter's window, as its test describes it (<Meter>WindowTest.cpp).
+MeterWindow tarsenWindow();
+MeterWindow dravikWindow();
+MeterWindow kelvoWindow();
+MeterWindow ludraWindow();
+
 // The meter's built plug-in (the test's parameter says which format) at
 // 48 kHz, with its editor in a host window on demand.
 class MeterWindowTest : public ::testing::TestWithParam<Format>
@@ -150,8 +156,10 @@ protected:
     void openEditor (int height = layout::smallHeight);
     void closeEditor();
 
-    // The host window's X window (0 when it has none).
+    // The host window's X window (0 when it has none), and the windows in
+    // it as the server has them, for a failure's message.
     unsigned long hostWindowHandle() const;
+    juce::String hostWindows() const;
 
     // The meter's front page as the screen shows it: the editor's area, found
     // to the pixel by the name plate, or nothing when the screen does not
@@ -196,14 +204,18 @@ protected:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<HostWindow> hostWindow;
     juce::Point<int> pageOrigin;
+    juce::uint32 editorOpened = 0; // when the editor was last opened (the millisecond counter)
 };
 
 // How a Standalone is started: in a home of its own (by default the test
-// process's), with its snapshot and log named <meter>-<name>.png and .log.
+// process's), with its snapshot and log named <meter>-<name>.png and .log,
+// and with more environment variables where a test needs them (set last,
+// over any others).
 struct StandaloneStart
 {
     juce::File home;
     juce::String name = "standalone";
+    juce::StringPairArray environment {};
 };
 
 // Starts a meter's Standalone and checks that it shows a window of the given
@@ -218,4 +230,22 @@ void expectStandaloneShowsItsWindow (const char* program, const juce::String& ti
 // Standalone, as in JUCE's test host the keys never reach a text field in
 // the plug-in's embedded window, though the click opens it.)
 void expectStandaloneTypesTheTrimInGrey (const char* program, const juce::String& title, const MeterWindow&);
+
+// A Standalone whose window shows the meter's front page: the program, the
+// window's area on the screen and the page's top left on the screen.
+struct StandaloneWindow
+{
+    pid_t pid = 0;
+    juce::Rectangle<int> bounds;
+    juce::Point<int> page;
+};
+
+// Starts a meter's Standalone as asked and waits (at most the patience)
+// until its window of the given title shows the meter's front page; the
+// program goes on. Nothing when no such window came (the program is ended).
+std::optional<StandaloneWindow> startStandaloneShowingItsPage (const char* program, const juce::String& title, const MeterWindow&,
+                                                               const StandaloneStart&);
+
+// Where the hold switch lies on the meter's front page.
+juce::Rectangle<int> holdSwitchOf (const MeterWindow&);
 } // namespace zyp::test

@@ -491,7 +491,7 @@ bool XServer::isViewable (unsigned long window) const
     return ::XGetWindowAttributes (d, (::Window) window, &attributes) != 0 && ! trap.failed() && attributes.map_state == IsViewable;
 }
 
-int XServer::fitEmbeddingWindows (unsigned long window) const
+int XServer::fitEmbeddingWindows (unsigned long window, juce::Point<int> size) const
 {
     if (connection == nullptr)
         return 0;
@@ -509,20 +509,56 @@ int XServer::fitEmbeddingWindows (unsigned long window) const
         unsigned int count = 0;
         if (::XQueryTree (d, w, &rootReturn, &parent, &children, &count) == 0 || trap.failed())
             continue;
-        std::vector<::Window> below (children, children + count);
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes a;
+            if (::XGetWindowAttributes (d, children[i], &a) == 0 || trap.failed() || a.x != 0 || a.y != 0)
+                continue;
+            if (a.width < size.x || a.height < size.y)
+            {
+                ::XResizeWindow (d, children[i], (unsigned) std::max (a.width, size.x), (unsigned) std::max (a.height, size.y));
+                resized += trap.failed() ? 0 : 1;
+            }
+            todo.push_back (children[i]);
+        }
         if (children != nullptr)
             ::XFree (children);
-
-        XWindowAttributes outer, inner;
-        if (below.size() == 1 && ::XGetWindowAttributes (d, w, &outer) != 0 && ::XGetWindowAttributes (d, below[0], &inner) != 0
-            && ! trap.failed() && (inner.width > outer.width || inner.height > outer.height))
-        {
-            ::XResizeWindow (d, w, (unsigned) std::max (inner.width, outer.width), (unsigned) std::max (inner.height, outer.height));
-            resized += trap.failed() ? 0 : 1;
-        }
-        todo.insert (todo.end(), below.begin(), below.end());
     }
     return resized;
+}
+
+juce::String XServer::describeWindows (unsigned long window) const
+{
+    if (connection == nullptr)
+        return {};
+
+    auto* d = asDisplay (connection);
+    juce::String text;
+    std::vector<std::pair<::Window, int>> todo { { (::Window) window, 0 } };
+    while (! todo.empty())
+    {
+        const auto [w, depth] = todo.back();
+        todo.pop_back();
+
+        ErrorTrap trap (d);
+        XWindowAttributes a;
+        ::Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (::XGetWindowAttributes (d, w, &a) == 0 || ::XQueryTree (d, w, &rootReturn, &parent, &children, &count) == 0 || trap.failed())
+        {
+            text << juce::String::repeatedString ("  ", depth) << "0x" << juce::String::toHexString ((juce::int64) w) << " gone\n";
+            continue;
+        }
+
+        text << juce::String::repeatedString ("  ", depth) << "0x" << juce::String::toHexString ((juce::int64) w) << " " << a.width << "x"
+             << a.height << "+" << a.x << "+" << a.y
+             << (a.map_state == IsViewable ? " viewable" : a.map_state == IsUnviewable ? " mapped, unviewable" : " unmapped") << "\n";
+        for (unsigned int i = count; i > 0; --i)
+            todo.emplace_back (children[i - 1], depth + 1);
+        if (children != nullptr)
+            ::XFree (children);
+    }
+    return text;
 }
 
 std::optional<juce::Rectangle<int>> XServer::findWindow (const juce::String& title) const
@@ -581,5 +617,73 @@ std::optional<juce::Rectangle<int>> XServer::findWindow (const juce::String& tit
     }
 
     return std::nullopt;
+}
+
+namespace
+{
+// The top-level window of a program at a point of the screen: the window
+// there, or the first window around it, that the window manager manages (it
+// carries WM_STATE). None when there is none.
+::Window managedWindowAt (::Display* d, juce::Point<int> where)
+{
+    const Atom wmState = ::XInternAtom (d, "WM_STATE", False);
+    const ::Window root = DefaultRootWindow (d);
+
+    for (::Window w = innermostWindowAt (d, where).first; w != root && w != None;)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool managed = ::XGetWindowProperty (d, w, wmState, 0, 0, False, AnyPropertyType, &type, &format, &count, &after, &data) == Success
+                             && type != None;
+        if (data != nullptr)
+            ::XFree (data);
+        if (managed)
+            return w;
+
+        ::Window rootReturn = 0, parent = None, *children = nullptr;
+        unsigned int numChildren = 0;
+        if (::XQueryTree (d, w, &rootReturn, &parent, &children, &numChildren) == 0)
+            return None;
+        if (children != nullptr)
+            ::XFree (children);
+        w = parent;
+    }
+    return None;
+}
+} // namespace
+
+void XServer::moveWindowAt (juce::Point<int> where, juce::Point<int> topLeft) const
+{
+    if (connection == nullptr)
+        return;
+
+    auto* d = asDisplay (connection);
+    if (const auto w = managedWindowAt (d, where); w != None)
+        ::XMoveWindow (d, w, topLeft.x, topLeft.y);
+    ::XSync (d, False);
+}
+
+void XServer::closeWindowAt (juce::Point<int> where) const
+{
+    if (connection == nullptr)
+        return;
+
+    auto* d = asDisplay (connection);
+    const auto w = managedWindowAt (d, where);
+    if (w == None)
+        return;
+
+    XEvent event {};
+    auto& message = event.xclient;
+    message.type = ClientMessage;
+    message.window = w;
+    message.message_type = ::XInternAtom (d, "_NET_CLOSE_WINDOW", False);
+    message.format = 32;
+    message.data.l[0] = CurrentTime;
+    message.data.l[1] = 2; // the request comes from a pager or taskbar
+    ::XSendEvent (d, DefaultRootWindow (d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    ::XSync (d, False);
 }
 } // namespace zyp::test

@@ -62,17 +62,33 @@ public:
     // Whether a window is shown: mapped, with every window around it.
     bool isViewable (unsigned long window) const;
 
-    // Gives every window below the given one that holds a single, larger
-    // window the size of that window, and says how many it resized. (JUCE's
-    // LV2 host embeds a plug-in's view in a window of its own, which it at
-    // times leaves at its first size, 1 x 1, when the host is slow: the view
-    // is then hidden but for a pixel, though the plug-in drew it.)
-    int fitEmbeddingWindows (unsigned long window) const;
+    // Gives every window below the given one that fills it from its top
+    // left corner (a window a host embeds a plug-in's view in, and the view)
+    // at least the given size, and says how many it resized. (JUCE's LV2
+    // host embeds a plug-in's view in windows of its own, which it at times
+    // leaves at their first size, 1 x 1, when it is slow, and then also
+    // gives the view that size: the view is hidden but for a pixel.)
+    int fitEmbeddingWindows (unsigned long window, juce::Point<int> size) const;
+
+    // The windows below the given one, one a line, indented by depth: id,
+    // size and place in the parent, and whether each is mapped. For the
+    // failure message of a window that does not show what it should.
+    juce::String describeWindows (unsigned long window) const;
 
     // The screen area of a shown (viewable) window with the given title; a
     // window that goes away while the windows are looked through is passed
     // over.
     std::optional<juce::Rectangle<int>> findWindow (const juce::String& title) const;
+
+    // Asks for the top-level window at a point of the screen (the window
+    // the window manager manages there) to be moved so that its top left
+    // lies at a point, as a program may ask; the window manager moves it.
+    void moveWindowAt (juce::Point<int> where, juce::Point<int> topLeft) const;
+
+    // Asks the window manager to close the top-level window at a point of
+    // the screen, as a taskbar or pager does (_NET_CLOSE_WINDOW): it asks
+    // the program to close the window, as its own close button would.
+    void closeWindowAt (juce::Point<int> where) const;
 
 private:
     pid_t xvfb = 0, windowManager = 0;

@@ -1,0 +1,396 @@
+// Real windows on a private X server. Every meter's Standalone runs on ALSA's
+// JACK device, with a JACK server of the test's own (the dummy driver: no
+// sound card). The server stays up, is killed or is stopped; then the user
+// moves the window, turns the hold switch, and closes the window through the
+// window manager, as a taskbar does. Whatever became of the server, the
+// program ends with success within a generous time, and its settings file is
+// whole: the meter's state with the hold the user set, the window's place
+// and the audio setup. (When the server is gone, the device's audio thread
+// waits for it in a read that never returns, and closing the device under it
+// crashes the program.) The time each program takes to end is printed. The
+// programs' logs and the servers' go to $ZYP_TEST_OUTPUT/window.
+
+#include "WindowTestSupport.h"
+
+#include "TestSupport.h"
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+using namespace zyp;
+using namespace zyp::test;
+
+// The name the test's ALSA configuration gives ALSA's JACK device, as the
+// plug-in's own configuration does; the audio setup in the Standalone's
+// settings chooses it, as a user does in Options.
+const juce::String jackDevice = "JACK Audio Connection Kit";
+
+// Waits at most the given time for a child to end: its wait status, or
+// nothing while it still runs.
+std::optional<int> waitForExit (pid_t pid, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;)
+    {
+        int status = 0;
+        const pid_t ended = ::waitpid (pid, &status, WNOHANG);
+        if (ended == pid)
+            return status;
+        if (ended < 0 || std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+}
+
+juce::String describeStatus (int status)
+{
+    if (WIFEXITED (status))
+        return "status " + juce::String (WEXITSTATUS (status));
+    if (WIFSIGNALED (status))
+        return "signal " + juce::String (WTERMSIG (status)) + (WCOREDUMP (status) ? " (core dumped)" : "");
+    return "wait status " + juce::String (status);
+}
+
+// Whether ALSA has its JACK device: the plug-in library of libasound2-plugins
+// in one of the places ALSA looks for it.
+bool alsaHasItsJackDevice()
+{
+    const juce::String plugin = "alsa-lib/libasound_module_pcm_jack.so";
+    for (const auto* lib : { "/usr/lib", "/usr/lib64", "/usr/local/lib" })
+    {
+        const juce::File folder (lib);
+        if (folder.getChildFile (plugin).existsAsFile())
+            return true;
+        for (const auto& machine : folder.findChildFiles (juce::File::findDirectories, false))
+            if (machine.getChildFile (plugin).existsAsFile())
+                return true;
+    }
+    return false;
+}
+
+//==============================================================================
+// A JACK server of the test's own, under a name of its own (whatever server
+// the machine runs under the default name), on the dummy driver: two inputs
+// and two outputs at 48 kHz. It ends with the test, or when the test process
+// dies. A killed server leaves its shared memory behind (the next server
+// clears it when it starts): a new server of the same name starts and stops
+// to clear it. What the clients of a server that went away leave in JACK's
+// folder under the server's name goes too.
+class JackServer
+{
+public:
+    explicit JackServer (const juce::String& logName)
+        : name ("zyp" + juce::String (::getpid()) + "n" + juce::String (++servers)),
+          log (windowOutput().getChildFile (logName + "-jackd.log")),
+          listing (windowOutput().getChildFile (logName + "-jack_lsp.log"))
+    {
+        log.deleteFile();
+        start();
+    }
+
+    ~JackServer()
+    {
+        if (pid != 0)
+            stop (SIGTERM);
+        if (killed && start())
+        {
+            waitUntilAnswering();
+            stop (SIGTERM);
+        }
+
+        const juce::File folder ("/dev/shm");
+        const auto uid = juce::String ((int) ::getuid());
+        for (const auto& pattern : { "jack_" + name + "_*", "jack_sem." + uid + "_" + name + "_*" })
+            for (const auto& left : folder.findChildFiles (juce::File::findFiles, false, pattern))
+                left.deleteFile();
+    }
+
+    bool isStarted() const noexcept { return pid != 0; }
+
+    // The variables that make a program a client of this server alone.
+    juce::StringPairArray clientEnvironment() const
+    {
+        juce::StringPairArray variables;
+        variables.set ("JACK_DEFAULT_SERVER", name);
+        variables.set ("JACK_NO_START_SERVER", "1");
+        return variables;
+    }
+
+    // The ports the server lists (jack_lsp): nothing when it does not answer.
+    std::optional<juce::StringArray> ports() const
+    {
+        listing.deleteFile();
+        const pid_t lister = startChild ({ "jack_lsp" }, listing, -1, clientEnvironment());
+        if (lister == 0)
+            return std::nullopt;
+
+        const auto status = waitForExit (lister, std::chrono::milliseconds (patience));
+        if (! status)
+            stopChild (lister);
+        if (! status || ! WIFEXITED (*status) || WEXITSTATUS (*status) != 0)
+            return std::nullopt;
+
+        juce::StringArray lines;
+        lines.addLines (listing.loadFileAsString());
+        lines.removeEmptyStrings();
+        return lines;
+    }
+
+    // Whether the server comes to list its own ports, within the patience.
+    bool waitUntilAnswering() const
+    {
+        return waitFor ([this]
+        {
+            const auto listed = ports();
+            return listed && listed->contains ("system:capture_1");
+        });
+    }
+
+    // Whether a client other than the server itself comes to have ports.
+    bool waitForAClient() const
+    {
+        return waitFor ([this]
+        {
+            const auto listed = ports();
+            if (listed)
+                for (const auto& port : *listed)
+                    if (! port.startsWith ("system:"))
+                        return true;
+            return false;
+        });
+    }
+
+    // Ends the server with a signal, and waits until it has ended.
+    void stop (int signal)
+    {
+        ::kill (pid, signal);
+        if (! waitForExit (pid, std::chrono::milliseconds (patience)))
+        {
+            ::kill (pid, SIGKILL);
+            ::waitpid (pid, nullptr, 0);
+            killed = true;
+        }
+        killed = killed || signal == SIGKILL;
+        pid = 0;
+    }
+
+    const juce::String name;
+
+private:
+    bool start()
+    {
+        juce::StringPairArray variables;
+        variables.set ("JACK_NO_AUDIO_RESERVATION", "1");
+        pid = startChild ({ "jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "512", "-C", "2", "-P", "2" },
+                          log, -1, variables);
+        return pid != 0;
+    }
+
+    static bool waitFor (const std::function<bool()>& condition)
+    {
+        for (const auto deadline = juce::Time::getMillisecondCounter() + patience; juce::Time::getMillisecondCounter() < deadline;)
+        {
+            if (condition())
+                return true;
+            juce::Thread::sleep (100);
+        }
+        return condition();
+    }
+
+    static inline int servers = 0;
+    const juce::File log, listing; // the server's output, and the last port listing
+    pid_t pid = 0;
+    bool killed = false;
+};
+
+//==============================================================================
+// A value of the Standalone's settings file (JUCE's PROPERTIES element).
+const juce::XmlElement* valueIn (const juce::XmlElement& properties, const juce::String& name)
+{
+    return properties.getChildByAttribute ("name", name);
+}
+
+// The meter's state in the settings: JUCE's binary XML of the meter's
+// element, in base64.
+std::unique_ptr<juce::XmlElement> meterStateIn (const juce::XmlElement& properties)
+{
+    juce::MemoryBlock state;
+    if (const auto* value = valueIn (properties, "filterState"))
+        if (state.fromBase64Encoding (value->getStringAttribute ("val")))
+            return juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    return nullptr;
+}
+
+//==============================================================================
+// Each meter's Standalone.
+struct Meter
+{
+    const char* name;
+    const char* program;
+    const char* title;
+    MeterWindow (*window)();
+    const char* stateTag;
+};
+
+const Meter meters[] = {
+    { "Tarsen", ZYP_TARSEN_STANDALONE, "ZYP TARSEN", tarsenWindow, "ZYPTARSENsettings" },
+    { "Dravik", ZYP_DRAVIK_STANDALONE, "ZYP DRAVIK", dravikWindow, "ZYPDRAVIKsettings" },
+    { "Kelvo", ZYP_KELVO_STANDALONE, "ZYP KELVO", kelvoWindow, "ZYPKELVOsettings" },
+    { "Ludra", ZYP_LUDRA_STANDALONE, "ZYP LUDRA", ludraWindow, "ZYPLUDRAsettings" },
+};
+
+// What becomes of the JACK server before the user acts and closes the
+// window: nothing (the device answers), killed, or stopped as at the end of
+// a session (the signal; 0 for nothing).
+struct ServerFate
+{
+    const char* name;
+    int signal;
+};
+
+const ServerFate fates[] = { { "ServerStaysUp", 0 }, { "ServerKilled", SIGKILL }, { "ServerStopped", SIGTERM } };
+
+using Case = std::tuple<const Meter*, const ServerFate*>;
+
+class StandaloneJackCloseTest : public ::testing::TestWithParam<Case>
+{
+protected:
+    const Meter& meter() const { return *std::get<0> (GetParam()); }
+    const ServerFate& fate() const { return *std::get<1> (GetParam()); }
+
+    void TearDown() override { home.deleteRecursively(); }
+
+    // ALSA's JACK device on the server's first two ports, alone in an ALSA
+    // configuration of the test's own (so the machine's devices stay out of
+    // it), and a settings file whose audio setup chooses that device.
+    void prepareHome()
+    {
+        home = makeTemporaryFolder ("home");
+        ASSERT_TRUE (home.getChildFile ("asound.conf").replaceWithText (R"(pcm.jack {
+    type jack
+    playback_ports {
+        0 system:playback_1
+        1 system:playback_2
+    }
+    capture_ports {
+        0 system:capture_1
+        1 system:capture_2
+    }
+    hint {
+        show on
+        description ")" + jackDevice + R"("
+    }
+}
+)"));
+        settingsFile = home.getChildFile (".config").getChildFile (juce::String (meter().title) + ".settings");
+        ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
+        ASSERT_TRUE (settingsFile.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                                   "  <VALUE name=\"audioSetup\">\n"
+                                                   "    <DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"" + jackDevice + "\"\n"
+                                                   "                 audioInputDeviceName=\"" + jackDevice + "\" audioDeviceRate=\"48000.0\"\n"
+                                                   "                 audioDeviceBufferSize=\"512\"/>\n"
+                                                   "  </VALUE>\n"
+                                                   "</PROPERTIES>\n"));
+    }
+
+    juce::String logName() const { return juce::String (meter().name).toLowerCase() + "-standalone-close-" + fate().name; }
+
+    juce::File home, settingsFile;
+};
+
+TEST_P (StandaloneJackCloseTest, KeepsTheSettingsAndEndsWhenItsWindowIsClosed)
+{
+    if (! alsaHasItsJackDevice())
+        GTEST_SKIP() << "ALSA's JACK device (libasound2-plugins) is not installed";
+
+    JackServer server (logName());
+    if (! server.isStarted())
+        GTEST_SKIP() << "no JACK server (jackd2) is installed";
+    ASSERT_TRUE (server.waitUntilAnswering()) << "the JACK server " << server.name << " does not answer";
+    ASSERT_NO_FATAL_FAILURE (prepareHome());
+
+    StandaloneStart start { home, "standalone-close-" + juce::String (fate().name), server.clientEnvironment() };
+    start.environment.set ("ALSA_CONFIG_PATH", home.getChildFile ("asound.conf").getFullPathName());
+    const auto window = meter().window();
+    auto shown = startStandaloneShowingItsPage (meter().program, meter().title, window, start);
+    ASSERT_TRUE (shown.has_value()) << "no window named " << meter().title << " shows the meter";
+    const auto log = windowOutput().getChildFile (juce::String (window.name) + "-" + start.name + ".log");
+    const auto endProgram = [&shown] { stopChild (std::exchange (shown->pid, 0)); };
+
+    if (! server.waitForAClient())
+    {
+        endProgram();
+        FAIL() << "the Standalone does not run on ALSA's JACK device; its log:\n" << log.loadFileAsString();
+    }
+
+    if (fate().signal != 0)
+        server.stop (fate().signal);
+
+    // The user moves the window and turns the hold switch to its last
+    // position (the hold that falls back); each shows on the screen.
+    const juce::Point<int> place (40, 60);
+    xServer().moveWindowAt (shown->bounds.getCentre(), place);
+    const auto moved = [&] { const auto b = xServer().findWindow (meter().title); return b && b->getPosition() == place; };
+    const bool wasMoved = runMessageLoopUntil (moved, patience);
+    shown->page += place - shown->bounds.getPosition();
+    shown->bounds.setPosition (place);
+
+    const auto holdSwitch = holdSwitchOf (window) + shown->page;
+    const auto before = xServer().snapshot (holdSwitch);
+    xServer().click ({ holdSwitch.getRight() - 3, holdSwitch.getCentreY() });
+    const bool turned = runMessageLoopUntil ([&]
+    { return meanDifference (xServer().snapshot (holdSwitch), {}, before, before.getBounds()) > 2.0; }, patience);
+
+    xServer().closeWindowAt (shown->bounds.getCentre());
+    const auto closed = std::chrono::steady_clock::now();
+    const auto status = waitForExit (shown->pid, std::chrono::seconds (60));
+    const auto taken = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - closed);
+    if (! status)
+        endProgram();
+    std::cout << meter().title << " (" << fate().name << "): " << (status ? describeStatus (*status) : "still running")
+              << " " << taken.count() << " ms after its window was closed" << std::endl;
+
+    ASSERT_TRUE (wasMoved) << "the window was not moved";
+    ASSERT_TRUE (turned) << "the hold switch does not show a change";
+    ASSERT_TRUE (status.has_value()) << "the Standalone did not end within a minute of the close";
+    EXPECT_TRUE (WIFEXITED (*status) && WEXITSTATUS (*status) == 0)
+        << "the Standalone ended with " << describeStatus (*status) << "; its log:\n" << log.loadFileAsString();
+
+    // The settings file, whole, with what the user set.
+    const auto settings = juce::XmlDocument::parse (settingsFile);
+    ASSERT_NE (settings, nullptr) << "the settings file is not whole:\n" << settingsFile.loadFileAsString();
+    ASSERT_TRUE (settings->hasTagName ("PROPERTIES")) << settingsFile.loadFileAsString();
+
+    const auto state = meterStateIn (*settings);
+    ASSERT_NE (state, nullptr) << "no meter state in the settings file:\n" << settingsFile.loadFileAsString();
+    EXPECT_TRUE (state->hasTagName (meter().stateTag)) << state->toString();
+    EXPECT_EQ (state->getDoubleAttribute ("hold", -1.0), 1.0) << "the hold the user set is not kept: " << state->toString();
+
+    const auto* x = valueIn (*settings, "windowX");
+    const auto* y = valueIn (*settings, "windowY");
+    ASSERT_TRUE (x != nullptr && y != nullptr) << "no window place in the settings file:\n" << settingsFile.loadFileAsString();
+    EXPECT_EQ (x->getIntAttribute ("val"), place.x);
+    EXPECT_EQ (y->getIntAttribute ("val"), place.y);
+
+    const auto* setup = valueIn (*settings, "audioSetup");
+    const auto* device = setup != nullptr ? setup->getChildByName ("DEVICESETUP") : nullptr;
+    ASSERT_NE (device, nullptr) << "no audio setup in the settings file:\n" << settingsFile.loadFileAsString();
+    EXPECT_EQ (device->getStringAttribute ("deviceType"), "ALSA");
+    EXPECT_EQ (device->getStringAttribute ("audioInputDeviceName"), jackDevice);
+    EXPECT_EQ (device->getStringAttribute ("audioOutputDeviceName"), jackDevice);
+}
+
+INSTANTIATE_TEST_SUITE_P (Meters, StandaloneJackCloseTest,
+                          ::testing::Combine (::testing::Values (&meters[0], &meters[1], &meters[2], &meters[3]),
+                                              ::testing::Values (&fates[0], &fates[1], &fates[2])),
+                          [] (const ::testing::TestParamInfo<Case>& c)
+                          { return std::string (std::get<0> (c.param)->name) + "_" + std::get<1> (c.param)->name; });
+} // namespace
