@@ -46,6 +46,14 @@ function(zyp_add_juce_library target)
 
     if(ARG_HOSTING)
         target_compile_definitions(${target} PUBLIC JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_LV2=1)
+
+        # JUCE's LV2 host reads the bundles with the serd and sord it carries:
+        # C code, compiled here as C++, that calls callbacks taking their own
+        # handle type through pointers to functions taking void*. clang's
+        # function check would stop every LV2 host there.
+        if(ZYP_SANITIZE STREQUAL "address" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+            target_compile_options(${target} PRIVATE -fno-sanitize=function)
+        endif()
     endif()
 
     # Users see the same module paths and macros as the library itself.

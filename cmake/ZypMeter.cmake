@@ -16,6 +16,38 @@ set(ZYP_COMPANY_WEBSITE "https://zypwerk.com")
 set(ZYP_PLUGIN_FORMATS VST3 LV2 Standalone)
 set(ZYP_LV2_BUNDLE_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/ZypLv2Bundle.cmake")
 
+# What a plug-in module shows its host: only its format's entry points. Hosts
+# load, use and unload a module (dlclose) many times in one process, and two
+# versions of a meter may be loaded side by side, so nothing of a meter may
+# bind to another module's copy, and nothing may keep a module loaded.
+#
+# Every library of the project may go into a plug-in module, so all code is
+# compiled with hidden symbols (JUCE's already is, see ZypJuce.cmake), and gcc
+# makes no GNU unique symbols (it would for the static data of inline
+# functions, templates and inline variables): glibc binds each of those
+# process-wide and never unloads a library that defines one. What the C++
+# library's headers declare visible (the std:: templates a module
+# instantiates) is kept inside the module by a version script that leaves
+# only the entry points global. JUCE's helper that writes a bundle's LV2
+# descriptions at build time loads the module through lv2_descriptor too.
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+add_compile_options($<$<COMPILE_LANG_AND_ID:CXX,GNU>:-fno-gnu-unique>)
+
+set(ZYP_VST3_ENTRY_POINTS GetPluginFactory ModuleEntry ModuleExit)
+set(ZYP_LV2_ENTRY_POINTS lv2_descriptor lv2ui_descriptor)
+
+# _zyp_export_only(<module target> <symbol>...): the module exports the named
+# symbols and nothing else.
+function(_zyp_export_only target)
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}.exports")
+    list(JOIN ARGN ";\n        " names)
+    file(CONFIGURE OUTPUT "${script}" CONTENT "{\n    global:\n        ${names};\n    local:\n        *;\n};\n")
+    target_link_options(${target} PRIVATE "LINKER:--version-script=${script}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
+endfunction()
+
 function(zyp_add_meter_plugin target)
     cmake_parse_arguments(ARG "" "PLUGIN_NAME;PRODUCT_NAME;PLUGIN_CODE;LV2_URI" "SOURCES;LINK" ${ARGN})
 
@@ -61,6 +93,9 @@ function(zyp_add_meter_plugin target)
 
     target_sources(${target} PRIVATE ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LINK} zyp_juce)
+
+    _zyp_export_only(${target}_VST3 ${ZYP_VST3_ENTRY_POINTS})
+    _zyp_export_only(${target}_LV2 ${ZYP_LV2_ENTRY_POINTS})
 
     # The Standalone runs JUCE's Standalone window in an application of our
     # own, which keeps the input open: the meter meters it from the first

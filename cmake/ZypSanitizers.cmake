@@ -10,6 +10,30 @@ elseif(NOT ZYP_SANITIZE STREQUAL "")
     message(FATAL_ERROR "ZYP_SANITIZE must be empty, 'address' or 'thread', not '${ZYP_SANITIZE}'")
 endif()
 
+# A plug-in module takes the sanitizer runtime from a shared library, the one
+# its host has loaded (a process holds one runtime, and JUCE links modules
+# with --no-undefined). gcc links its shared runtimes (libasan, libubsan,
+# libtsan) into modules and executables alike. clang links a static runtime
+# into executables and none into shared libraries, so with the plug-ins on
+# every target of the build links clang's shared runtime instead; it lives in
+# clang's own folder, which the targets name as their run path.
+if(ZYP_SANITIZE AND ZYP_BUILD_PLUGINS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    if(ZYP_SANITIZE STREQUAL "address")
+        set(runtime asan)
+    else()
+        set(runtime tsan)
+    endif()
+    execute_process(
+        COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.${runtime}-${CMAKE_SYSTEM_PROCESSOR}.so
+        OUTPUT_VARIABLE runtime_library
+        OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${runtime_library}")
+        message(FATAL_ERROR "clang's shared ${runtime} runtime (libclang_rt.${runtime}-${CMAKE_SYSTEM_PROCESSOR}.so) is not installed")
+    endif()
+    get_filename_component(runtime_folder "${runtime_library}" DIRECTORY)
+    add_link_options(-shared-libsan "LINKER:-rpath,${runtime_folder}")
+endif()
+
 # The fuzz targets (fuzz/) are built inside the AddressSanitizer configuration
 # with clang, so that its JUCE build serves them too. Only the code that reads
 # outside data gets libFuzzer's coverage instrumentation (zyp_fuzz_coverage);
