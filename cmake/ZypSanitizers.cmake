@@ -32,6 +32,15 @@ if(ZYP_SANITIZE AND ZYP_BUILD_PLUGINS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"
     endif()
     get_filename_component(runtime_folder "${runtime_library}" DIRECTORY)
     add_link_options(-shared-libsan "LINKER:-rpath,${runtime_folder}")
+
+    # clang starts its shared AddressSanitizer runtime from the executable's
+    # pre-initialisers; it has nothing of the kind for ThreadSanitizer, whose
+    # shared runtime then fails in the C++ library's initialiser, before
+    # main. Every executable gets that start of its own.
+    if(runtime STREQUAL "tsan")
+        add_library(zyp_tsan_preinit OBJECT "${CMAKE_CURRENT_LIST_DIR}/ZypTsanPreinit.cpp")
+        link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:zyp_tsan_preinit>")
+    endif()
 endif()
 
 # The fuzz targets (fuzz/) are built inside the AddressSanitizer configuration
