@@ -32,6 +32,16 @@ if(ZYP_SANITIZE AND ZYP_BUILD_PLUGINS AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"
     endif()
     get_filename_component(runtime_folder "${runtime_library}" DIRECTORY)
     add_link_options(-shared-libsan "LINKER:-rpath,${runtime_folder}")
+    set(ZYP_SHARED_SANITIZER_RUNTIME "${runtime_folder}")
+
+    # clang starts its shared AddressSanitizer runtime from the executable's
+    # pre-initialisers; it has nothing of the kind for ThreadSanitizer, whose
+    # shared runtime then fails in the C++ library's initialiser, before
+    # main. Every executable gets that start of its own.
+    if(runtime STREQUAL "tsan")
+        add_library(zyp_tsan_preinit OBJECT "${CMAKE_CURRENT_LIST_DIR}/ZypTsanPreinit.cpp")
+        link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:zyp_tsan_preinit>")
+    endif()
 endif()
 
 # The fuzz targets (fuzz/) are built inside the AddressSanitizer configuration
@@ -43,6 +53,19 @@ if(ZYP_BUILD_FUZZERS)
         message(FATAL_ERROR "ZYP_BUILD_FUZZERS needs clang (CC=clang CXX=clang++) and ZYP_SANITIZE=address")
     endif()
 endif()
+
+# zyp_link_fuzzer(<target>): links libFuzzer (and its main) into a fuzz
+# target. With clang's shared runtime, -fsanitize=fuzzer would name the C++
+# library before the runtime, and AddressSanitizer does not start behind
+# another library; libFuzzer's archive then follows the target's own objects.
+function(zyp_link_fuzzer target)
+    if(ZYP_SHARED_SANITIZER_RUNTIME)
+        set(libfuzzer "${ZYP_SHARED_SANITIZER_RUNTIME}/libclang_rt.fuzzer-${CMAKE_SYSTEM_PROCESSOR}.a")
+        target_link_libraries(${target} PRIVATE -Wl,--whole-archive "${libfuzzer}" -Wl,--no-whole-archive)
+    else()
+        target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    endif()
+endfunction()
 
 # zyp_fuzz_coverage(<target>): libFuzzer's coverage on the target's own code
 # when the fuzz targets are built.
