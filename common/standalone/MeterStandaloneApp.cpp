@@ -6,9 +6,10 @@
 // stored (the audio device, the window's place, the meter's state) carries
 // over. Before JUCE reads that file, it is checked (SettingsFileCheck.h); a
 // damaged one is moved aside, with a line on the standard error, and the
-// Standalone starts from its defaults. At the end, what the user set is
-// written to the file before the audio device is closed, and a device that
-// no longer answers is not closed at all (StandaloneClose.h).
+// Standalone starts from its defaults. A device that no longer answers is
+// never closed: at the end, what the user set is written to the file before
+// the audio device is closed, and while it runs, such a device is let go of
+// when the user chooses another (StandaloneClose.h).
 
 #include "SettingsFileCheck.h"
 #include "StandaloneClose.h"
@@ -45,6 +46,7 @@ public:
 
         const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
         window = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background, &userSettings, false);
+        standalone::closeOnlyAnsweringDevices (window->getPluginHolder()->deviceManager);
         standalone::keepInputOpen (*window->getPluginHolder());
         deviceWatch = std::make_unique<standalone::DeviceWatch> (window->getPluginHolder()->deviceManager);
         window->setVisible (true);
@@ -59,10 +61,17 @@ public:
             standalone::storeWhatTheUserSet (*window->getPluginHolder(), window->getPosition());
             settings.saveIfNeeded();
 
-            if (! deviceWatch->deviceAnswers())
-                endWithoutClosingTheDevice();
-
+            const bool answers = deviceWatch->deviceAnswers();
             deviceWatch = nullptr;
+
+            // A device that was let go of earlier may still be in I/O as
+            // well: the one open now, which answers, is closed as JUCE
+            // closes it, and the program ends the same way.
+            if (answers && standalone::devicesLetGo() > 0)
+                window->getPluginHolder()->deviceManager.closeAudioDevice();
+
+            if (! answers || standalone::devicesLetGo() > 0)
+                endWithoutClosingTheDevice();
         }
 
         // As JUCE closes it: the window, the meter, then the device.
@@ -92,7 +101,7 @@ public:
     }
 
 private:
-    // The device's audio thread waits in I/O that does not return: closing
+    // A device's audio thread waits in I/O that does not return: closing
     // the device under it (as JUCE does) would hang or crash, and so would
     // the exit steps of JUCE and the libraries, which meet the thread as
     // well. The meter goes as JUCE lets it go before it closes the device

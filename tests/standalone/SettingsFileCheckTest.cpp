@@ -492,7 +492,7 @@ juce::String decodedAsJuceDoes (const char* bytes)
 std::unique_ptr<juce::XmlElement> audioSetupOf (const juce::String& name, const juce::String& type, int channels)
 {
     juce::AudioDeviceManager devices;
-    devices.addAudioDeviceType (std::make_unique<TestDeviceType> (2, name, type));
+    devices.addAudioDeviceType (std::make_unique<TestDeviceType> (2, juce::StringArray { name }, type));
     juce::AudioDeviceManager::AudioDeviceSetup setup;
     setup.inputDeviceName = setup.outputDeviceName = name;
     setup.useDefaultInputChannels = setup.useDefaultOutputChannels = false;

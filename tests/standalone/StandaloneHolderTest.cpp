@@ -6,7 +6,8 @@
 // mute later, the needle follows the input and nothing comes out. At the
 // end, what the user set is stored before the device is closed, and the
 // watch tells a device that answers from one that has stopped, on whichever
-// device the user chose.
+// device the user chose. A device that stopped answering is let go of, not
+// closed, when the user chooses another, which the meter then meters.
 
 #include "MeterTraits.h"
 #include "StandaloneClose.h"
@@ -282,7 +283,7 @@ TEST_P (StandaloneCloseTest, AnotherDeviceChosenMetersAndAnswers)
 {
     auto& devices = standalone->holder->deviceManager;
     const juce::String otherType = "Zyp other test device";
-    devices.addAudioDeviceType (std::make_unique<TestDeviceType> (2, "Other", otherType));
+    devices.addAudioDeviceType (std::make_unique<TestDeviceType> (2, juce::StringArray { "Other" }, otherType));
     devices.setCurrentAudioDeviceType (otherType, true);
     deliverPostedMessages();
     auto* other = dynamic_cast<TestDevice*> (devices.getCurrentAudioDevice());
@@ -295,5 +296,116 @@ TEST_P (StandaloneCloseTest, AnotherDeviceChosenMetersAndAnswers)
 }
 
 INSTANTIATE_TEST_SUITE_P (Meters, StandaloneCloseTest, ::testing::Values (&meters[0], &meters[1], &meters[2], &meters[3]),
+                          [] (const ::testing::TestParamInfo<const Meter*>& c) { return std::string (c.param->name); });
+
+//==============================================================================
+// The application's devices, which close only while they answer: two sound
+// cards of one kind, "Test" (in use) and "Other", between which the user
+// chooses as Options does.
+class StandaloneDeviceChangeTest : public StandaloneCloseTest
+{
+protected:
+    void SetUp() override
+    {
+        StandaloneCloseTest::SetUp();
+        stateBefore = devices().createStateXml();
+        setupBefore = devices().getAudioDeviceSetup();
+
+        zyp::standalone::closeOnlyAnsweringDevices (
+            devices(), [] (juce::OwnedArray<juce::AudioIODeviceType>& types)
+            { types.add (new TestDeviceType (2, { "Test", "Other" })); },
+            stuckAfter);
+        deliverPostedMessages();
+        device = dynamic_cast<TestDevice*> (zyp::standalone::deviceInside (devices().getCurrentAudioDevice()));
+        ASSERT_NE (device, nullptr);
+    }
+
+    juce::AudioDeviceManager& devices() { return standalone->holder->deviceManager; }
+
+    // The user picks another sound card of the kind in Options.
+    juce::String choose (const juce::String& name)
+    {
+        auto setup = devices().getAudioDeviceSetup();
+        setup.inputDeviceName = setup.outputDeviceName = name;
+        const auto error = devices().setAudioDeviceSetup (setup, true);
+        deliverPostedMessages();
+        return error;
+    }
+
+    // The device in use, which meters a second of the input, silent at the
+    // output.
+    void expectMetersWith (const juce::String& name)
+    {
+        auto* current = dynamic_cast<TestDevice*> (zyp::standalone::deviceInside (devices().getCurrentAudioDevice()));
+        ASSERT_NE (current, nullptr);
+        EXPECT_EQ (current->getName(), name);
+        EXPECT_EQ (playASecond (*current, meter()), 0.0f);
+        EXPECT_GT (meter().shownLevel (*standalone->holder->processor), 0.5f) << "the needle does not follow the input";
+        EXPECT_TRUE (answersWhilePlaying (*current));
+    }
+
+    static constexpr std::chrono::milliseconds stuckAfter { 100 };
+
+    std::unique_ptr<juce::XmlElement> stateBefore;
+    juce::AudioDeviceManager::AudioDeviceSetup setupBefore;
+    TestDevice* device = nullptr;
+};
+
+// The device in use opens again as it was, with what was stored of it.
+TEST_P (StandaloneDeviceChangeTest, TheSetupStaysAndTheMeterMeters)
+{
+    ASSERT_NE (stateBefore, nullptr);
+    const auto stateAfter = devices().createStateXml();
+    ASSERT_NE (stateAfter, nullptr);
+    EXPECT_TRUE (stateAfter->isEquivalentTo (stateBefore.get(), false)) << stateAfter->toString();
+    EXPECT_TRUE (devices().getAudioDeviceSetup() == setupBefore);
+    EXPECT_EQ (devices().getCurrentAudioDeviceType(), TestDevice::typeName);
+    EXPECT_EQ (devices().getCurrentDeviceTypeObject()->getIndexOfDevice (devices().getCurrentAudioDevice(), false), 0);
+    expectMetersWith ("Test");
+}
+
+// The card stops calling back (its audio thread waits in I/O); the user
+// chooses the other one. The first is stopped but stays open; the other
+// meters.
+TEST_P (StandaloneDeviceChangeTest, AStuckDeviceIsLetGoOfAndTheOneChosenNextMeters)
+{
+    playASecond (*device, meter());
+    const int letGo = zyp::standalone::devicesLetGo();
+
+    EXPECT_EQ (choose ("Other"), "");
+    EXPECT_EQ (zyp::standalone::devicesLetGo(), letGo + 1);
+    EXPECT_TRUE (device->isOpen()) << "closed under its audio thread";
+    EXPECT_FALSE (device->isPlaying()) << "still calls the meter";
+    expectMetersWith ("Other");
+
+    const auto state = devices().createStateXml();
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("audioOutputDeviceName"), "Other");
+}
+
+// The user changes the settings of the card that stopped: a new device of
+// that card takes its place and meters.
+TEST_P (StandaloneDeviceChangeTest, AStuckDeviceOpenedAgainIsReplaced)
+{
+    playASecond (*device, meter());
+    const int letGo = zyp::standalone::devicesLetGo();
+
+    auto setup = devices().getAudioDeviceSetup();
+    setup.useDefaultInputChannels = false;
+    setup.inputChannels.clear();
+    setup.inputChannels.setBit (0);
+    EXPECT_EQ (devices().setAudioDeviceSetup (setup, true), "");
+    deliverPostedMessages();
+
+    EXPECT_EQ (zyp::standalone::devicesLetGo(), letGo + 1);
+    EXPECT_TRUE (device->isOpen()) << "closed under its audio thread";
+    auto* current = zyp::standalone::deviceInside (devices().getCurrentAudioDevice());
+    EXPECT_NE (current, device);
+    ASSERT_NE (current, nullptr);
+    EXPECT_EQ (current->getActiveInputChannels().countNumberOfSetBits(), 1);
+    expectMetersWith ("Test");
+}
+
+INSTANTIATE_TEST_SUITE_P (Meters, StandaloneDeviceChangeTest, ::testing::Values (&meters[0], &meters[1], &meters[2], &meters[3]),
                           [] (const ::testing::TestParamInfo<const Meter*>& c) { return std::string (c.param->name); });
 } // namespace

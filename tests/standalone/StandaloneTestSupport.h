@@ -115,27 +115,32 @@ private:
     juce::AudioIODeviceCallback* callback = nullptr;
 };
 
+// The test's sound cards: one or more of the same kind, by name.
 class TestDeviceType final : public juce::AudioIODeviceType
 {
 public:
-    explicit TestDeviceType (int inputs, const juce::String& name = "Test", const juce::String& type = TestDevice::typeName)
-        : AudioIODeviceType (type), numInputs (inputs), deviceName (name)
+    explicit TestDeviceType (int inputs, const juce::StringArray& names = { "Test" }, const juce::String& type = TestDevice::typeName)
+        : AudioIODeviceType (type), numInputs (inputs), deviceNames (names)
     {
     }
 
     void scanForDevices() override {}
-    juce::StringArray getDeviceNames (bool) const override { return { deviceName }; }
+    juce::StringArray getDeviceNames (bool) const override { return deviceNames; }
     int getDefaultDeviceIndex (bool) const override { return 0; }
-    int getIndexOfDevice (juce::AudioIODevice* device, bool) const override { return device != nullptr ? 0 : -1; }
-    bool hasSeparateInputsAndOutputs() const override { return false; }
-    juce::AudioIODevice* createDevice (const juce::String&, const juce::String&) override
+    int getIndexOfDevice (juce::AudioIODevice* device, bool) const override
     {
-        return new TestDevice (numInputs, deviceName, getTypeName());
+        return device != nullptr ? deviceNames.indexOf (device->getName()) : -1;
+    }
+    bool hasSeparateInputsAndOutputs() const override { return false; }
+    juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String& inputName) override
+    {
+        const auto name = outputName.isNotEmpty() ? outputName : inputName;
+        return deviceNames.contains (name) ? new TestDevice (numInputs, name, getTypeName()) : nullptr;
     }
 
 private:
     const int numInputs;
-    const juce::String deviceName;
+    const juce::StringArray deviceNames;
 };
 
 // The devices of other types than the test's that a device manager finds

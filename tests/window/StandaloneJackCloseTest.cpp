@@ -7,8 +7,9 @@
 // whole: the meter's state with the hold the user set, the window's place
 // and the audio setup. (When the server is gone, the device's audio thread
 // waits for it in a read that never returns, and closing the device under it
-// crashes the program.) The time each program takes to end is printed. The
-// programs' logs and the servers' go to $ZYP_TEST_OUTPUT/window.
+// crashes the program.) The time each program takes to end is printed. And
+// once the server went, another device chosen in the JACK device's place
+// plays. The programs' logs and the servers' go to $ZYP_TEST_OUTPUT/window.
 
 #include "WindowTestSupport.h"
 
@@ -211,6 +212,38 @@ private:
     bool killed = false;
 };
 
+// An ALSA configuration of the test's own in the folder (asound.conf):
+// ALSA's JACK device on the server's first two ports, and a device that
+// plays nothing ("Quiet", ALSA's null device) to choose in its place.
+const juce::String quietDevice = "Quiet";
+
+bool writeAlsaConfiguration (const juce::File& folder)
+{
+    return folder.getChildFile ("asound.conf").replaceWithText (R"(pcm.jack {
+    type jack
+    playback_ports {
+        0 system:playback_1
+        1 system:playback_2
+    }
+    capture_ports {
+        0 system:capture_1
+        1 system:capture_2
+    }
+    hint {
+        show on
+        description ")" + jackDevice + R"("
+    }
+}
+pcm.quiet {
+    type null
+    hint {
+        show on
+        description ")" + quietDevice + R"("
+    }
+}
+)");
+}
+
 //==============================================================================
 // A value of the Standalone's settings file (JUCE's PROPERTIES element).
 const juce::XmlElement* valueIn (const juce::XmlElement& properties, const juce::String& name)
@@ -268,28 +301,13 @@ protected:
 
     void TearDown() override { home.deleteRecursively(); }
 
-    // ALSA's JACK device on the server's first two ports, alone in an ALSA
-    // configuration of the test's own (so the machine's devices stay out of
-    // it), and a settings file whose audio setup chooses that device.
+    // ALSA's JACK device in an ALSA configuration of the test's own (so the
+    // machine's devices stay out of it), and a settings file whose audio
+    // setup chooses that device.
     void prepareHome()
     {
         home = makeTemporaryFolder ("home");
-        ASSERT_TRUE (home.getChildFile ("asound.conf").replaceWithText (R"(pcm.jack {
-    type jack
-    playback_ports {
-        0 system:playback_1
-        1 system:playback_2
-    }
-    capture_ports {
-        0 system:capture_1
-        1 system:capture_2
-    }
-    hint {
-        show on
-        description ")" + jackDevice + R"("
-    }
-}
-)"));
+        ASSERT_TRUE (writeAlsaConfiguration (home));
         settingsFile = home.getChildFile (".config").getChildFile (juce::String (meter().title) + ".settings");
         ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory());
         ASSERT_TRUE (settingsFile.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
@@ -393,4 +411,58 @@ INSTANTIATE_TEST_SUITE_P (Meters, StandaloneJackCloseTest,
                                               ::testing::Values (&fates[0], &fates[1], &fates[2])),
                           [] (const ::testing::TestParamInfo<Case>& c)
                           { return std::string (std::get<0> (c.param)->name) + "_" + std::get<1> (c.param)->name; });
+//==============================================================================
+// The server goes while the Standalone's devices play on ALSA's JACK device;
+// then the user chooses another device, as in Options (a program does what
+// the Standalone does, without its window). The JACK device, whose audio
+// thread waits for the server for ever, is let go of; the other one plays,
+// and the program ends with success. (Closing the JACK device under its
+// audio thread, as JUCE does when another is chosen, crashes the program.)
+class StandaloneJackDeviceChangeTest : public ::testing::TestWithParam<const ServerFate*>
+{
+protected:
+    void TearDown() override { home.deleteRecursively(); }
+
+    juce::File home;
+};
+
+TEST_P (StandaloneJackDeviceChangeTest, AnotherDeviceChosenAfterTheServerWentPlays)
+{
+    if (! alsaHasItsJackDevice())
+        GTEST_SKIP() << "ALSA's JACK device (libasound2-plugins) is not installed";
+
+    const auto name = "device-change-" + juce::String (GetParam()->name);
+    JackServer server (name);
+    if (! server.isStarted())
+        GTEST_SKIP() << "no JACK server (jackd2) is installed";
+    ASSERT_TRUE (server.waitUntilAnswering()) << "the JACK server " << server.name << " does not answer";
+
+    home = makeTemporaryFolder ("home");
+    ASSERT_TRUE (writeAlsaConfiguration (home));
+    auto environment = server.clientEnvironment();
+    environment.set ("ALSA_CONFIG_PATH", home.getChildFile ("asound.conf").getFullPathName());
+
+    const auto log = windowOutput().getChildFile (name + ".log");
+    log.deleteFile();
+    const pid_t program = startChild ({ ZYP_DEVICE_CHANGE, jackDevice, quietDevice }, log, -1, environment);
+    ASSERT_NE (program, 0);
+
+    const auto said = [&log] (const juce::String& line) { return log.loadFileAsString().contains (line); };
+    const bool played = runMessageLoopUntil ([&] { return said ("playing on " + jackDevice) || said ("failed"); }, patience);
+    server.stop (GetParam()->signal);
+
+    const auto status = waitForExit (program, std::chrono::seconds (90));
+    if (! status)
+        stopChild (program);
+
+    ASSERT_TRUE (played && said ("playing on " + jackDevice)) << "it did not play on the JACK device; its log:\n" << log.loadFileAsString();
+    ASSERT_TRUE (status.has_value()) << "it did not end; its log:\n" << log.loadFileAsString();
+    EXPECT_TRUE (WIFEXITED (*status) && WEXITSTATUS (*status) == 0)
+        << "it ended with " << describeStatus (*status) << "; its log:\n" << log.loadFileAsString();
+    EXPECT_TRUE (said ("playing on " + quietDevice)) << log.loadFileAsString();
+    EXPECT_TRUE (said ("let go of: 1")) << log.loadFileAsString();
+}
+
+INSTANTIATE_TEST_SUITE_P (Fates, StandaloneJackDeviceChangeTest, ::testing::Values (&fates[1], &fates[2]),
+                          [] (const ::testing::TestParamInfo<const ServerFate*>& c) { return std::string (c.param->name); });
 } // namespace
