@@ -48,7 +48,6 @@ public:
         window = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(), background, &userSettings, false);
         standalone::closeOnlyAnsweringDevices (window->getPluginHolder()->deviceManager);
         standalone::keepInputOpen (*window->getPluginHolder());
-        deviceWatch = std::make_unique<standalone::DeviceWatch> (window->getPluginHolder()->deviceManager);
         window->setVisible (true);
     }
 
@@ -61,14 +60,14 @@ public:
             standalone::storeWhatTheUserSet (*window->getPluginHolder(), window->getPosition());
             settings.saveIfNeeded();
 
-            const bool answers = deviceWatch->deviceAnswers();
-            deviceWatch = nullptr;
+            auto& devices = window->getPluginHolder()->deviceManager;
+            const bool answers = standalone::deviceAnswers (devices);
 
             // A device that was let go of earlier may still be in I/O as
             // well: the one open now, which answers, is closed as JUCE
             // closes it, and the program ends the same way.
             if (answers && standalone::devicesLetGo() > 0)
-                window->getPluginHolder()->deviceManager.closeAudioDevice();
+                devices.closeAudioDevice();
 
             if (! answers || standalone::devicesLetGo() > 0)
                 endWithoutClosingTheDevice();
@@ -125,7 +124,6 @@ private:
     juce::ApplicationProperties settings;
     juce::PropertySet unsavedSettings;
     std::unique_ptr<juce::StandaloneFilterWindow> window;
-    std::unique_ptr<standalone::DeviceWatch> deviceWatch; // goes before the window, whose holder it watches
 };
 } // namespace zyp
 

@@ -21,39 +21,17 @@ void storeWhatTheUserSet (juce::StandalonePluginHolder& holder, juce::Point<int>
     holder.saveAudioDeviceState();
 }
 
-DeviceWatch::DeviceWatch (juce::AudioDeviceManager& devicesToWatch) : devices (devicesToWatch)
+namespace
 {
-    devices.addAudioCallback (this);
-}
-
-DeviceWatch::~DeviceWatch()
-{
-    devices.removeAudioCallback (this);
-}
-
-bool DeviceWatch::deviceAnswers (std::chrono::milliseconds leastWait) const
-{
-    auto* device = devices.getCurrentAudioDevice();
-    return device == nullptr || ! device->isPlaying() || callsBackAgain (*device, callbacks, leastWait);
-}
-
-void DeviceWatch::audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputs, int numOutputs, int numSamples,
-                                                    const juce::AudioIODeviceCallbackContext&)
-{
-    // The manager adds this output to the one the holder wrote.
-    for (int ch = 0; ch < numOutputs; ++ch)
-        if (outputs[ch] != nullptr)
-            juce::FloatVectorOperations::clear (outputs[ch], numSamples);
-
-    callbacks.fetch_add (1, std::memory_order_relaxed);
-}
-
+// Whether the device, which is playing, calls back once more (the counter of
+// its callbacks moves on) within the longer of leastWait and buffersToWait
+// of its buffers. Returns as soon as it does.
 bool callsBackAgain (juce::AudioIODevice& device, const std::atomic<std::uint64_t>& callbacks, std::chrono::milliseconds leastWait)
 {
     using namespace std::chrono;
     const double rate = device.getCurrentSampleRate();
     const auto buffer = duration<double> (rate > 0.0 ? device.getCurrentBufferSizeSamples() / rate : 0.0);
-    const auto wait = std::max (duration<double> (leastWait), DeviceWatch::buffersToWait * buffer);
+    const auto wait = std::max (duration<double> (leastWait), buffersToWait * buffer);
 
     const auto seen = callbacks.load (std::memory_order_relaxed);
     const auto deadline = steady_clock::now() + duration_cast<steady_clock::duration> (wait);
@@ -66,8 +44,6 @@ bool callsBackAgain (juce::AudioIODevice& device, const std::atomic<std::uint64_
     return true;
 }
 
-namespace
-{
 std::atomic<int> lettingGo { 0 };
 
 // Keeps a device that was let go of for the rest of the process, open: its
@@ -96,6 +72,12 @@ public:
 
     juce::AudioIODevice* getInner() const noexcept { return inner.get(); }
 
+    // Whether the device, if it plays, calls back within the wait.
+    bool answers (std::chrono::milliseconds wait)
+    {
+        return inner == nullptr || ! inner->isPlaying() || callsBackAgain (*inner, callbacks, wait);
+    }
+
     juce::StringArray getOutputChannelNames() override { return inner != nullptr ? inner->getOutputChannelNames() : juce::StringArray(); }
     juce::StringArray getInputChannelNames() override { return inner != nullptr ? inner->getInputChannelNames() : juce::StringArray(); }
     juce::Array<double> getAvailableSampleRates() override { return inner != nullptr ? inner->getAvailableSampleRates() : juce::Array<double>(); }
@@ -107,11 +89,9 @@ public:
     {
         // A device that stopped answering is not opened again (which
         // closes it first): a new one of the same name takes its place.
-        if (stuck || inner == nullptr)
+        letGoIfStuck();
+        if (inner == nullptr)
         {
-            if (inner != nullptr)
-                letGoOf (std::move (inner));
-            stuck = false;
             inner.reset (type.createDevice (outputDeviceName, inputDeviceName));
             if (inner == nullptr)
                 return "The audio device \"" + getName() + "\" could not be opened again";
@@ -125,13 +105,9 @@ public:
             return;
 
         stop();
-        if (stuck)
-        {
-            letGoOf (std::move (inner));
-            stuck = false;
-            return;
-        }
-        inner->close();
+        letGoIfStuck();
+        if (inner != nullptr)
+            inner->close();
     }
 
     bool isOpen() override { return inner != nullptr && inner->isOpen(); }
@@ -153,7 +129,7 @@ public:
             return;
 
         if (inner->isPlaying())
-            stuck = ! callsBackAgain (*inner, callbacks, leastWait);
+            stuck = ! answers (leastWait);
 
         inner->stop();
         client.store (nullptr, std::memory_order_release);
@@ -174,6 +150,14 @@ public:
     int getXRunCount() const noexcept override { return inner != nullptr ? inner->getXRunCount() : -1; }
 
 private:
+    // Lets go of the device when its last stop found that it no longer
+    // answered.
+    void letGoIfStuck()
+    {
+        if (std::exchange (stuck, false) && inner != nullptr)
+            letGoOf (std::move (inner));
+    }
+
     // The inner device's callbacks, passed on as this device's.
     void audioDeviceAboutToStart (juce::AudioIODevice*) override
     {
@@ -291,6 +275,12 @@ void closeOnlyAnsweringDevices (juce::AudioDeviceManager& devices, const DeviceT
 
     if (wasOpen)
         devices.restartLastAudioDevice();
+}
+
+bool deviceAnswers (juce::AudioDeviceManager& devices, std::chrono::milliseconds leastWait)
+{
+    auto* device = dynamic_cast<AnsweringDevice*> (devices.getCurrentAudioDevice());
+    return device == nullptr || device->answers (leastWait);
 }
 
 int devicesLetGo() noexcept

@@ -5,8 +5,8 @@
 // suspended). The device's audio thread then waits in a read or write that
 // never returns, and JUCE's closing of the device (which closes it under
 // that thread after a while, to wake it) hangs or crashes. So the
-// application first stores what the user set, then asks the watch below
-// whether the device still answers: one that does is closed as JUCE closes
+// application first stores what the user set, then asks whether the device
+// still answers: one that does is closed as JUCE closes
 // it; one that does not is never closed (the program ends without it).
 // The same holds while it runs: when the user chooses another device (or
 // other settings of the same one) after the device stopped answering, the
@@ -32,61 +32,25 @@ namespace zyp::standalone
 // ("audioSetup", as the holder stores it).
 void storeWhatTheUserSet (juce::StandalonePluginHolder& holder, juce::Point<int> windowPlace);
 
-// Counts the callbacks of the device manager's open audio device, to tell
-// whether the device still answers. It adds itself to the manager as one
-// more audio callback (which writes silence: the manager adds its output to
-// the holder's) and takes itself away again when it goes, so it must go
-// before the manager. Its audio callback only counts: no allocation, no
-// lock, no system call. It follows every device the manager opens.
-class DeviceWatch final : private juce::AudioIODeviceCallback
-{
-public:
-    explicit DeviceWatch (juce::AudioDeviceManager& devicesToWatch);
-    ~DeviceWatch() override;
-
-    // The least time deviceAnswers waits for a callback, and how many of the
-    // device's buffers it waits for when they last longer: a device that
-    // answers calls back once every buffer, so two seconds without one are
-    // far more than a busy machine delays it.
-    static constexpr std::chrono::milliseconds defaultLeastWait { 2000 };
-    static constexpr int buffersToWait = 8;
-
-    // Whether the open device still answers: a new callback comes within the
-    // wait (the longer of leastWait and buffersToWait of the device's
-    // buffers). Returns as soon as one comes. With no device open and
-    // playing there is no audio thread to answer or to be stuck, and the
-    // answer is true at once. Called on the message thread.
-    bool deviceAnswers (std::chrono::milliseconds leastWait = defaultLeastWait) const;
-
-private:
-    void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
-                                           int numSamples, const juce::AudioIODeviceCallbackContext& context) override;
-    void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
-    void audioDeviceStopped() override {}
-
-    juce::AudioDeviceManager& devices;
-    std::atomic<std::uint64_t> callbacks { 0 };
-
-    JUCE_DECLARE_NON_COPYABLE (DeviceWatch)
-};
-
-// Whether the device, which is playing, calls back once more (the counter of
-// its callbacks moves on) within the longer of leastWait and
-// DeviceWatch::buffersToWait of its buffers. Returns as soon as it does.
-bool callsBackAgain (juce::AudioIODevice& device, const std::atomic<std::uint64_t>& callbacks,
-                     std::chrono::milliseconds leastWait);
+// A device that plays answers when it calls back within the longer of a
+// least wait (by default two seconds) and buffersToWait of its buffers: a
+// device that answers calls back once every buffer, so that is far more
+// than a busy machine delays it.
+constexpr std::chrono::milliseconds defaultLeastWait { 2000 };
+constexpr int buffersToWait = 8;
 
 // The devices of the given type, with one difference: a device that is
-// stopped while it no longer calls back (as callsBackAgain finds) is never
-// closed. It is stopped (its callback taken away under its own lock, which
-// its audio thread does not hold while it waits in I/O) and let go of: it is
-// kept, open, for the rest of the process. Opening it again (other channels,
-// rate or buffer) opens a new device of the same name in its place. A
-// device that answers is stopped, opened and closed exactly as the type's
-// own. The type keeps its name and its devices' names, so that a stored
-// audio setup chooses the same device.
+// stopped while it no longer answers (it does not call back within the
+// wait) is never closed. It is stopped (its callback taken away under its
+// own lock, which its audio thread does not hold while it waits in I/O) and
+// let go of: it is kept, open, for the rest of the process. Opening it again
+// (other channels, rate or buffer) opens a new device of the same name in
+// its place. A device that answers is stopped, opened and closed exactly as
+// the type's own. Each device counts its callbacks (on the audio thread, a
+// count and nothing more). The type keeps its name and its devices' names,
+// so that a stored audio setup chooses the same device.
 std::unique_ptr<juce::AudioIODeviceType> closingOnlyAnsweringDevices (
-    std::unique_ptr<juce::AudioIODeviceType> type, std::chrono::milliseconds leastWait = DeviceWatch::defaultLeastWait);
+    std::unique_ptr<juce::AudioIODeviceType> type, std::chrono::milliseconds leastWait = defaultLeastWait);
 
 // Makes a manager's device types, as AudioDeviceManager::createAudioDeviceTypes.
 using DeviceTypeMaker = std::function<void (juce::OwnedArray<juce::AudioIODeviceType>&)>;
@@ -98,7 +62,15 @@ using DeviceTypeMaker = std::function<void (juce::OwnedArray<juce::AudioIODevice
 // the new types, with the same callbacks; what the manager stores of the
 // setup stays as it was. Called on the message thread.
 void closeOnlyAnsweringDevices (juce::AudioDeviceManager& devices, const DeviceTypeMaker& makeTypes = {},
-                                std::chrono::milliseconds leastWait = DeviceWatch::defaultLeastWait);
+                                std::chrono::milliseconds leastWait = defaultLeastWait);
+
+// Whether the manager's open device still answers: it calls back again
+// within the wait. Returns as soon as it does. With no device open and
+// playing there is no audio thread to answer or to be stuck, and the answer
+// is true at once; so it is for a device of a type that
+// closingOnlyAnsweringDevices did not make, which counts no callbacks.
+// Called on the message thread.
+bool deviceAnswers (juce::AudioDeviceManager& devices, std::chrono::milliseconds leastWait = defaultLeastWait);
 
 // How many devices this process has let go of. The library of such a device
 // may still be in a call that never returns: a program that has let go of

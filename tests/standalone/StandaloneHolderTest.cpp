@@ -1,11 +1,11 @@
 // Every meter's Standalone as its application starts it: JUCE's Standalone
-// holder with the application's settings, the input kept open and the watch
-// on its audio device. An audio device of the test's own stands in for the
+// holder with the application's settings, the input kept open and its
+// device types, which close a device only while it answers. An audio device of the test's own stands in for the
 // sound card: the test hands the holder's audio callback the buffers a
 // device would. Whatever an earlier run stored and whatever asks for the
 // mute later, the needle follows the input and nothing comes out. At the
-// end, what the user set is stored before the device is closed, and the
-// watch tells a device that answers from one that has stopped, on whichever
+// end, what the user set is stored before the device is closed, and a
+// device that answers is told from one that has stopped, on whichever
 // device the user chose. A device that stopped answering is let go of, not
 // closed, when the user chooses another, which the meter then meters.
 
@@ -103,20 +103,30 @@ struct Standalone
         zyp::standalone::forgetStoredInputMute (settings);
         holder = std::make_unique<juce::StandalonePluginHolder> (&settings, false, juce::String(), &nowhere);
         zyp::standalone::keepInputOpen (*holder);
-        watch = std::make_unique<zyp::standalone::DeviceWatch> (holder->deviceManager);
 
+        // The test's card through the application's device types. It calls
+        // back only when the test plays it, so one still playing when the
+        // holder goes is let go of (after stuckAfter), never closed.
         auto& devices = holder->deviceManager;
         EXPECT_EQ (machineDevicesSeenBy (devices), "") << "the holder sees a device of the machine's";
-        devices.addAudioDeviceType (std::make_unique<TestDeviceType> (inputs));
+        zyp::standalone::closeOnlyAnsweringDevices (
+            devices, [inputs] (juce::OwnedArray<juce::AudioIODeviceType>& types) { types.add (new TestDeviceType (inputs)); },
+            stuckAfter);
         devices.setCurrentAudioDeviceType (TestDevice::typeName, true);
-        device = dynamic_cast<TestDevice*> (devices.getCurrentAudioDevice());
+        device = dynamic_cast<TestDevice*> (zyp::standalone::deviceInside (devices.getCurrentAudioDevice()));
 
         // What the application's message loop would deliver by now.
         deliverPostedMessages();
     }
 
+    // Whether the device in use answers, as the application asks at the end.
+    bool deviceAnswers (std::chrono::milliseconds wait) { return zyp::standalone::deviceAnswers (holder->deviceManager, wait); }
+
+    // How long the test's devices may go without a callback before they are
+    // taken for stuck when they stop.
+    static constexpr std::chrono::milliseconds stuckAfter { 100 };
+
     std::unique_ptr<juce::StandalonePluginHolder> holder;
-    std::unique_ptr<zyp::standalone::DeviceWatch> watch; // goes first, as in the application
     TestDevice* device = nullptr;
 };
 
@@ -186,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P (Meters, StandaloneTest,
 
 //==============================================================================
 // At the end: what the user set is stored before the device is closed, and
-// the watch tells whether the device still answers.
+// the application learns whether the device still answers.
 class StandaloneCloseTest : public ::testing::TestWithParam<const Meter*>
 {
 protected:
@@ -200,9 +210,9 @@ protected:
 
     void TearDown() override { standalone = nullptr; }
 
-    // Whether the watch finds that the device answers while a thread of the
-    // test plays blocks into it, one every few milliseconds, for as long as
-    // the watch waits.
+    // Whether the device is found to answer while a thread of the test plays
+    // blocks into it, one every few milliseconds, for as long as the
+    // question waits.
     bool answersWhilePlaying (TestDevice& device)
     {
         std::atomic<bool> asking { true };
@@ -215,13 +225,13 @@ protected:
                 std::this_thread::sleep_for (std::chrono::milliseconds (2));
             }
         });
-        const bool answers = standalone->watch->deviceAnswers (patientWait);
+        const bool answers = standalone->deviceAnswers (patientWait);
         asking = false;
         audio.join();
         return answers;
     }
 
-    // Long enough for any machine to call back; a watch that finds no
+    // Long enough for any machine to call back; a question that finds no
     // answer within it fails the test instead of hanging it.
     static constexpr std::chrono::milliseconds patientWait { 10000 };
 
@@ -263,7 +273,7 @@ TEST_P (StandaloneCloseTest, ADeviceThatFallsSilentAnswersAgainWhenItCallsBack)
 {
     auto& device = *standalone->device;
     playASecond (device, meter());
-    EXPECT_FALSE (standalone->watch->deviceAnswers (std::chrono::milliseconds (50)));
+    EXPECT_FALSE (standalone->deviceAnswers (std::chrono::milliseconds (50)));
 
     EXPECT_TRUE (answersWhilePlaying (device));
     EXPECT_EQ (playASecond (device, meter()), 0.0f);
@@ -274,19 +284,20 @@ TEST_P (StandaloneCloseTest, ADeviceThatFallsSilentAnswersAgainWhenItCallsBack)
 TEST_P (StandaloneCloseTest, NoOpenDeviceNeedsNoAnswer)
 {
     standalone->holder->deviceManager.closeAudioDevice();
-    EXPECT_TRUE (standalone->watch->deviceAnswers (patientWait));
+    EXPECT_TRUE (standalone->deviceAnswers (patientWait));
 }
 
 // The user chooses another sound card: the meter meters it, silent at the
-// output, and the watch follows it.
+// output, and whether it answers is known as of the first.
 TEST_P (StandaloneCloseTest, AnotherDeviceChosenMetersAndAnswers)
 {
     auto& devices = standalone->holder->deviceManager;
     const juce::String otherType = "Zyp other test device";
-    devices.addAudioDeviceType (std::make_unique<TestDeviceType> (2, juce::StringArray { "Other" }, otherType));
+    devices.addAudioDeviceType (zyp::standalone::closingOnlyAnsweringDevices (
+        std::make_unique<TestDeviceType> (2, juce::StringArray { "Other" }, otherType), Standalone::stuckAfter));
     devices.setCurrentAudioDeviceType (otherType, true);
     deliverPostedMessages();
-    auto* other = dynamic_cast<TestDevice*> (devices.getCurrentAudioDevice());
+    auto* other = dynamic_cast<TestDevice*> (zyp::standalone::deviceInside (devices.getCurrentAudioDevice()));
     ASSERT_NE (other, nullptr);
     ASSERT_EQ (other->getTypeName(), otherType);
 
@@ -314,7 +325,7 @@ protected:
         zyp::standalone::closeOnlyAnsweringDevices (
             devices(), [] (juce::OwnedArray<juce::AudioIODeviceType>& types)
             { types.add (new TestDeviceType (2, { "Test", "Other" })); },
-            stuckAfter);
+            Standalone::stuckAfter);
         deliverPostedMessages();
         device = dynamic_cast<TestDevice*> (zyp::standalone::deviceInside (devices().getCurrentAudioDevice()));
         ASSERT_NE (device, nullptr);
@@ -343,8 +354,6 @@ protected:
         EXPECT_GT (meter().shownLevel (*standalone->holder->processor), 0.5f) << "the needle does not follow the input";
         EXPECT_TRUE (answersWhilePlaying (*current));
     }
-
-    static constexpr std::chrono::milliseconds stuckAfter { 100 };
 
     std::unique_ptr<juce::XmlElement> stateBefore;
     juce::AudioDeviceManager::AudioDeviceSetup setupBefore;
