@@ -17,11 +17,9 @@
 
 #include <chrono>
 #include <csignal>
-#include <functional>
 #include <iostream>
 #include <optional>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -33,23 +31,6 @@ using namespace zyp::test;
 // plug-in's own configuration does; the audio setup in the Standalone's
 // settings chooses it, as a user does in Options.
 const juce::String jackDevice = "JACK Audio Connection Kit";
-
-// Waits at most the given time for a child to end: its wait status, or
-// nothing while it still runs.
-std::optional<int> waitForExit (pid_t pid, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;)
-    {
-        int status = 0;
-        const pid_t ended = ::waitpid (pid, &status, WNOHANG);
-        if (ended == pid)
-            return status;
-        if (ended < 0 || std::chrono::steady_clock::now() >= deadline)
-            return std::nullopt;
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
-}
 
 juce::String describeStatus (int status)
 {
@@ -133,7 +114,7 @@ public:
         if (lister == 0)
             return std::nullopt;
 
-        const auto status = waitForExit (lister, std::chrono::milliseconds (patience));
+        const auto status = waitForChild (lister, std::chrono::milliseconds (patience));
         if (! status)
             stopChild (lister);
         if (! status || ! WIFEXITED (*status) || WEXITSTATUS (*status) != 0)
@@ -148,17 +129,17 @@ public:
     // Whether the server comes to list its own ports, within the patience.
     bool waitUntilAnswering() const
     {
-        return waitFor ([this]
+        return runMessageLoopUntil ([this]
         {
             const auto listed = ports();
             return listed && listed->contains ("system:capture_1");
-        });
+        }, patience);
     }
 
     // Whether a client other than the server itself comes to have ports.
     bool waitForAClient() const
     {
-        return waitFor ([this]
+        return runMessageLoopUntil ([this]
         {
             const auto listed = ports();
             if (listed)
@@ -166,14 +147,14 @@ public:
                     if (! port.startsWith ("system:"))
                         return true;
             return false;
-        });
+        }, patience);
     }
 
     // Ends the server with a signal, and waits until it has ended.
     void stop (int signal)
     {
         ::kill (pid, signal);
-        if (! waitForExit (pid, std::chrono::milliseconds (patience)))
+        if (! waitForChild (pid, std::chrono::milliseconds (patience)))
         {
             ::kill (pid, SIGKILL);
             ::waitpid (pid, nullptr, 0);
@@ -193,17 +174,6 @@ private:
         pid = startChild ({ "jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "512", "-C", "2", "-P", "2" },
                           log, -1, variables);
         return pid != 0;
-    }
-
-    static bool waitFor (const std::function<bool()>& condition)
-    {
-        for (const auto deadline = juce::Time::getMillisecondCounter() + patience; juce::Time::getMillisecondCounter() < deadline;)
-        {
-            if (condition())
-                return true;
-            juce::Thread::sleep (100);
-        }
-        return condition();
     }
 
     static inline int servers = 0;
@@ -369,7 +339,7 @@ TEST_P (StandaloneJackCloseTest, KeepsTheSettingsAndEndsWhenItsWindowIsClosed)
 
     xServer().closeWindowAt (shown->bounds.getCentre());
     const auto closed = std::chrono::steady_clock::now();
-    const auto status = waitForExit (shown->pid, std::chrono::seconds (60));
+    const auto status = waitForChild (shown->pid, std::chrono::seconds (60));
     const auto taken = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - closed);
     if (! status)
         endProgram();
@@ -451,7 +421,7 @@ TEST_P (StandaloneJackDeviceChangeTest, AnotherDeviceChosenAfterTheServerWentPla
     const bool played = runMessageLoopUntil ([&] { return said ("playing on " + jackDevice) || said ("failed"); }, patience);
     server.stop (GetParam()->signal);
 
-    const auto status = waitForExit (program, std::chrono::seconds (90));
+    const auto status = waitForChild (program, std::chrono::seconds (90));
     if (! status)
         stopChild (program);
 

@@ -549,7 +549,6 @@ void MeterWindowTest::expectATypedLabelIsShownWholeByANewWindow (const juce::Str
 //==============================================================================
 namespace
 {
-// Where a snapshot shows the meter's front page: found by its name plate.
 // The luminance of every pixel of a picture, row by row.
 std::vector<float> luminances (const juce::Image& image)
 {
@@ -562,6 +561,7 @@ std::vector<float> luminances (const juce::Image& image)
     return values;
 }
 
+// Where a snapshot shows the meter's front page: found by its name plate.
 std::optional<juce::Point<int>> pageIn (const juce::Image& shot, const MeterWindow& window)
 {
     // The mean difference over the plate, as meanDifference takes it, below

@@ -85,6 +85,25 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ErrorTrap)
 };
 
+// The children of a window, bottom to top, as the server has them; nothing
+// when the window is gone.
+std::optional<std::vector<::Window>> childrenOf (::Display* d, ::Window w)
+{
+    ErrorTrap trap (d);
+    ::Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    const bool listed = ::XQueryTree (d, w, &rootReturn, &parent, &children, &count) != 0;
+    std::vector<::Window> list;
+    if (children != nullptr)
+    {
+        list.assign (children, children + count);
+        ::XFree (children);
+    }
+    if (! listed || trap.failed())
+        return std::nullopt;
+    return list;
+}
+
 int onXError (::Display* d, XErrorEvent* e)
 {
     if (d == ownConnection && currentTrap != nullptr)
@@ -209,17 +228,24 @@ pid_t startChild (const juce::StringArray& arguments, const juce::File& log, int
     ::_exit (127);
 }
 
+std::optional<int> waitForChild (pid_t pid, std::chrono::milliseconds limit)
+{
+    int status = 0;
+    pid_t ended = 0;
+    waitFor ([&] { return (ended = ::waitpid (pid, &status, WNOHANG)) != 0; }, limit);
+    return ended == pid ? std::optional<int> (status) : std::nullopt;
+}
+
 void stopChild (pid_t pid)
 {
     if (pid <= 0)
         return;
 
     ::kill (pid, SIGTERM);
-    int status = 0;
-    if (! waitFor ([&] { return ::waitpid (pid, &status, WNOHANG) != 0; }, std::chrono::seconds (5)))
+    if (! waitForChild (pid, std::chrono::seconds (5)))
     {
         ::kill (pid, SIGKILL);
-        ::waitpid (pid, &status, 0);
+        ::waitpid (pid, nullptr, 0);
     }
 }
 
@@ -504,25 +530,19 @@ int XServer::fitEmbeddingWindows (unsigned long window, juce::Point<int> size) c
         const ::Window w = todo.back();
         todo.pop_back();
 
-        ErrorTrap trap (d);
-        ::Window rootReturn = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (::XQueryTree (d, w, &rootReturn, &parent, &children, &count) == 0 || trap.failed())
-            continue;
-        for (unsigned int i = 0; i < count; ++i)
+        for (const ::Window child : childrenOf (d, w).value_or (std::vector<::Window>()))
         {
+            ErrorTrap trap (d);
             XWindowAttributes a;
-            if (::XGetWindowAttributes (d, children[i], &a) == 0 || trap.failed() || a.x != 0 || a.y != 0)
+            if (::XGetWindowAttributes (d, child, &a) == 0 || trap.failed() || a.x != 0 || a.y != 0)
                 continue;
             if (a.width < size.x || a.height < size.y)
             {
-                ::XResizeWindow (d, children[i], (unsigned) std::max (a.width, size.x), (unsigned) std::max (a.height, size.y));
+                ::XResizeWindow (d, child, (unsigned) std::max (a.width, size.x), (unsigned) std::max (a.height, size.y));
                 resized += trap.failed() ? 0 : 1;
             }
-            todo.push_back (children[i]);
+            todo.push_back (child);
         }
-        if (children != nullptr)
-            ::XFree (children);
     }
     return resized;
 }
@@ -542,9 +562,9 @@ juce::String XServer::describeWindows (unsigned long window) const
 
         ErrorTrap trap (d);
         XWindowAttributes a;
-        ::Window rootReturn = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (::XGetWindowAttributes (d, w, &a) == 0 || ::XQueryTree (d, w, &rootReturn, &parent, &children, &count) == 0 || trap.failed())
+        const bool known = ::XGetWindowAttributes (d, w, &a) != 0 && ! trap.failed();
+        const auto children = known ? childrenOf (d, w) : std::nullopt;
+        if (! children)
         {
             text << juce::String::repeatedString ("  ", depth) << "0x" << juce::String::toHexString ((juce::int64) w) << " gone\n";
             continue;
@@ -553,10 +573,8 @@ juce::String XServer::describeWindows (unsigned long window) const
         text << juce::String::repeatedString ("  ", depth) << "0x" << juce::String::toHexString ((juce::int64) w) << " " << a.width << "x"
              << a.height << "+" << a.x << "+" << a.y
              << (a.map_state == IsViewable ? " viewable" : a.map_state == IsUnviewable ? " mapped, unviewable" : " unmapped") << "\n";
-        for (unsigned int i = count; i > 0; --i)
-            todo.emplace_back (children[i - 1], depth + 1);
-        if (children != nullptr)
-            ::XFree (children);
+        for (auto child = children->rbegin(); child != children->rend(); ++child)
+            todo.emplace_back (*child, depth + 1);
     }
     return text;
 }
@@ -604,16 +622,10 @@ std::optional<juce::Rectangle<int>> XServer::findWindow (const juce::String& tit
             }
         }
 
-        ::Window rootReturn = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (::XQueryTree (d, w, &rootReturn, &parent, &children, &count) != 0)
-        {
-            if (! trap.failed())
-                for (unsigned int i = 0; i < count; ++i)
-                    todo.push_back (children[i]);
-            if (children != nullptr)
-                ::XFree (children);
-        }
+        if (trap.failed())
+            continue;
+        if (const auto children = childrenOf (d, w))
+            todo.insert (todo.end(), children->begin(), children->end());
     }
 
     return std::nullopt;

@@ -13,6 +13,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <chrono>
+
 #include <optional>
 #include <sys/types.h>
 
@@ -104,6 +106,10 @@ private:
 // set. Returns its process id, or 0 when it could not be started.
 pid_t startChild (const juce::StringArray& arguments, const juce::File& log, int keepOpenFd = -1,
                   const juce::StringPairArray& environment = {});
+
+// Waits at most the given time for a child started with startChild to end:
+// its wait status, or nothing while it still runs.
+std::optional<int> waitForChild (pid_t pid, std::chrono::milliseconds limit);
 
 // Ends a child started with startChild: SIGTERM, then SIGKILL after a while.
 void stopChild (pid_t pid);
