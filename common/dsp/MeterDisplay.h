@@ -13,6 +13,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
@@ -121,17 +122,31 @@ public:
         }
     }
 
-    // The over value to show: the ring entry while a delay is set, else the
-    // live counter.
+    // The over value to show at this tick: the ring entry at the read index
+    // while a delay is set, else the live counter, and the highest of the
+    // ring entries that came due (any of them may hold an over) and of the
+    // overdue over. An entry that an earlier tick showed is either consumed
+    // or below the limit, so the entry at the read index never shows an over
+    // a second time.
     double overCount (int n, int lagMs, double live) const noexcept
     {
-        return lagMs > 0 ? (double) rings.over[(size_t) n][(size_t) rings.readIndex] : live;
+        const auto& ring = rings.over[(size_t) n];
+        double shown = std::max (lagMs > 0 ? (double) ring[(size_t) rings.readIndex] : live, (double) rings.overdue[(size_t) n]);
+        rings.forEachDueEntry ([&] (int i) { shown = std::max (shown, (double) ring[(size_t) i]); });
+        return shown;
     }
 
+    // Stores the over value shown: the due entries and the overdue over are
+    // consumed, and the value goes into the entry at the read index while a
+    // delay is set, else into the live counter.
     void setOverCount (int n, int lagMs, double value, double& live) noexcept
     {
+        auto& ring = rings.over[(size_t) n];
+        rings.forEachDueEntry ([&] (int i) { ring[(size_t) i] = 0.0f; });
+        rings.overdue[(size_t) n] = 0.0f;
+
         if (lagMs > 0)
-            rings.over[(size_t) n][(size_t) rings.readIndex] = (float) value;
+            ring[(size_t) rings.readIndex] = (float) value;
         else
             live = value;
     }

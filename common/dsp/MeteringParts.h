@@ -192,6 +192,18 @@ struct PeakHold
 
 // Display-delay rings: one entry per millisecond of audio for the needle,
 // hold and over values of every needle, 1001 entries each.
+//
+// The display reads the needles and holds at the read index, the entry the
+// delay's milliseconds behind the newest. An over, though, may sit in any
+// entry, and a display tick comes only every 20 or 30 ms (later when the
+// message thread is busy): each tick takes the entries that came due since
+// the tick before (the due entries), so that every over written is shown at
+// exactly one tick. The entries are counted from the last clear, which tells
+// how far the rings went on between two ticks, whatever the number of laps.
+// An entry is written over 1001 ms after it was written, when it has been
+// due for a millisecond or more (the delay is at most 999 ms): a tick that
+// comes after that (a long delay, a late tick) finds its over, if no tick
+// has shown it, kept aside for the next tick (the overdue over).
 template <int needles>
 class DisplayDelayRings
 {
@@ -204,6 +216,8 @@ public:
     int readIndex = 0;
     int sampleCounter = 0;
     int samplesPerMs = 44;
+    std::int64_t entries = 0; // written since the last clear; the newest is at the write index
+    std::array<float, needles> overdue {}; // the highest over written over before a tick showed it
 
     // Metered samples per entry at an effective rate: int(rate x 0.001), the
     // 0.001 in single precision (44 at 44100 Hz, 176 at 4 x 44100 Hz).
@@ -220,6 +234,10 @@ public:
         }
 
         writeIndex = readIndex = sampleCounter = 0;
+        entries = shownUpTo = 0;
+        overdue.fill (0.0f);
+        dueFrom = 1;
+        dueTo = 0;
     }
 
     // One metered sample: true when a millisecond is complete and the write
@@ -231,6 +249,7 @@ public:
 
         sampleCounter = 0;
         writeIndex = writeIndex == size - 1 ? 0 : writeIndex + 1;
+        ++entries;
         return true;
     }
 
@@ -238,19 +257,58 @@ public:
     {
         needle[(size_t) n][(size_t) writeIndex] = needleValue;
         hold[(size_t) n][(size_t) writeIndex] = holdValue;
-        over[(size_t) n][(size_t) writeIndex] = overValue;
+
+        // The entry written over, size entries back, is due; its over is kept
+        // when no tick has shown it yet.
+        float& entry = over[(size_t) n][(size_t) writeIndex];
+        if (entry > overdue[(size_t) n] && entries - size > shownUpTo)
+            overdue[(size_t) n] = entry;
+        entry = overValue;
     }
 
-    // The entry lagMs milliseconds behind the newest, at most 999 behind.
+    // A display tick: the read index at the entry lagMs milliseconds behind
+    // the newest, at most 999 behind, and the due entries: those up to the
+    // read index's entry that no tick has come to yet. Without a delay every
+    // entry written is due (overs that a delay still held when it was taken
+    // away); a longer delay than at the tick before makes nothing due twice.
     void updateReadIndex (int lagMs) noexcept
     {
         const int behind = lagMs < 1000 ? lagMs : maxDelay;
         readIndex = writeIndex - behind;
         if (readIndex < 0)
             readIndex += size;
+
+        const std::int64_t due = entries - behind;
+        dueFrom = shownUpTo + 1;
+        dueTo = due;
+        shownUpTo = std::max (shownUpTo, due);
     }
 
     int previousIndex() const noexcept { return readIndex == 0 ? size - 1 : readIndex - 1; }
+
+    // Calls f (index) for every due entry of the last tick that is still in
+    // the rings, the oldest first.
+    template <typename F>
+    void forEachDueEntry (F&& f) const noexcept
+    {
+        const std::int64_t first = std::max (dueFrom, entries - (size - 1));
+        if (first > dueTo)
+            return;
+
+        int index = writeIndex - (int) (entries - first);
+        if (index < 0)
+            index += size;
+
+        for (std::int64_t e = first; e <= dueTo; ++e)
+        {
+            f (index);
+            index = index == size - 1 ? 0 : index + 1;
+        }
+    }
+
+private:
+    std::int64_t shownUpTo = 0;       // the newest entry that a tick has made due
+    std::int64_t dueFrom = 1, dueTo = 0; // the due entries of the last tick
 };
 
 // The delay-ring step of one metered sample: when a millisecond is complete,

@@ -463,7 +463,14 @@ TEST_F (DravikEditorTest, AnOverInTheAudioLightsTheLedWithOrWithoutADisplayDelay
     EXPECT_EQ (processor->getRings().over[0][read], 0.0f);
     EXPECT_EQ (processor->getRings().over[1][read], 0.0f);
 
-    // 100 ms later the delayed quiet shows: the LEDs hold (no click yet).
+    // 100 ms later the rest of the delayed over has come due: every entry
+    // since the last tick is shown, so it lights them at this tick.
+    runSine (0.1, 0.1f);
+    tick();
+    EXPECT_EQ (left.getLedState(), 1.0f) << "the rest of the delayed over";
+    EXPECT_EQ (right.getLedState(), 1.0f) << "the rest of the delayed over";
+
+    // Then the delayed quiet shows: the LEDs hold (no click yet).
     runSine (0.1, 0.1f);
     tick();
     EXPECT_EQ (left.getLedState(), 0.0f);

@@ -1,7 +1,9 @@
+#include "MeterDisplay.h"
 #include "MeteringParts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -345,6 +347,97 @@ TEST (DenormalGuard, OffChainFormIsExactlyTheGuard)
 
     for (const double x : values)
         EXPECT_TRUE (same (x)) << std::hexfloat << x;
+}
+
+// The over of every entry is shown at exactly one display tick: the tick
+// at which it came due or, when the delay changed or the tick came late,
+// the next one; never twice, and no over that was not written.
+TEST (DisplayDelayRings, EveryOverWrittenIsShownAtOneTick)
+{
+    struct Step
+    {
+        int write; // entries written before the tick (one a millisecond)
+        int lag;   // the delay at the tick
+        bool lit;  // the tick shows an over (and consumes it)
+        int times = 1;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<int> overs; // the entries (counted from 1) that hold an over
+        std::vector<Step> steps;
+    } cases[] = {
+        { "entries between two ticks", { 3, 7, 33 }, { { 20, 5, true }, { 20, 5, true }, { 20, 5, false } } },
+        { "a shorter delay shows what came due at once",
+          { 50 }, { { 100, 80, false }, { 0, 10, true }, { 0, 10, false }, { 100, 10, false } } },
+        { "a longer delay shows nothing twice",
+          { 50 }, { { 100, 10, true }, { 0, 80, false }, { 40, 80, false }, { 100, 80, false } } },
+        { "no delay any more: the pending overs show",
+          { 50, 90 }, { { 100, 80, false }, { 0, 0, true }, { 0, 0, false }, { 0, 300, false }, { 400, 300, false } } },
+        { "a late tick: overs written over meanwhile", { 100, 1800 }, { { 2500, 300, true }, { 0, 300, false }, { 20, 300, false } } },
+        { "the longest delay, ticks every 20 ms", { 10, 15, 1500 }, { { 20, 999, false, 50 }, { 20, 999, true }, { 20, 999, false, 73 },
+                                                                      { 20, 999, true }, { 20, 999, false, 48 } } },
+        { "the longest delay, one over in every tick",
+          { 10, 30, 50, 70, 90 }, { { 20, 999, false, 50 }, { 20, 999, true, 5 }, { 20, 999, false, 60 } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        MeterDisplay<1> display;
+        auto& rings = display.rings;
+        rings.clear (0.0f, 0.0f);
+        rings.samplesPerMs = 1;
+        double live = 0.0;
+
+        int written = 0, tick = 0;
+        for (const auto& step : c.steps)
+        {
+            for (int t = 0; t < step.times; ++t, ++tick)
+            {
+                for (int e = 0; e < step.write; ++e)
+                {
+                    ASSERT_TRUE (rings.tick());
+                    ++written;
+                    const bool over = std::find (c.overs.begin(), c.overs.end(), written) != c.overs.end();
+                    rings.write (0, 0.0f, 0.0f, over ? 1.0f : 0.0f);
+                }
+
+                rings.updateReadIndex (step.lag);
+                const bool lit = display.overCount (0, step.lag, live) >= 1.0;
+                if (lit)
+                    display.setOverCount (0, step.lag, 0.0, live);
+
+                EXPECT_EQ (lit, step.lit) << c.what << ", tick " << tick << " after entry " << written;
+            }
+        }
+    }
+}
+
+// A clear (a new rate, the resources released) takes every pending over
+// with it; the read index's entry comes back through the getter as stored.
+TEST (DisplayDelayRings, AClearTakesThePendingOvers)
+{
+    MeterDisplay<2> display;
+    auto& rings = display.rings;
+    rings.clear (0.0f, 0.0f);
+    rings.samplesPerMs = 1;
+    double live = 0.0;
+
+    for (int e = 0; e < 1500; ++e)
+    {
+        rings.tick();
+        rings.write (0, 0.0f, 0.0f, 3.0f);
+        rings.write (1, 0.0f, 0.0f, 3.0f);
+    }
+    rings.clear (0.0f, 0.0f);
+    rings.updateReadIndex (10);
+    EXPECT_EQ (display.overCount (0, 10, live), 0.0);
+    EXPECT_EQ (display.overCount (1, 10, live), 0.0);
+
+    display.setOverCount (1, 10, 2.0, live);
+    EXPECT_EQ (display.overCount (1, 10, live), 2.0);
+    EXPECT_EQ (display.overCount (0, 10, live), 0.0);
+    EXPECT_EQ (live, 0.0);
 }
 
 TEST (DisplayDelayRings, RingStepWritesEveryNeedleOncePerMillisecond)

@@ -74,6 +74,7 @@ struct MeterTraits<ZypTarsenAudioProcessor>
     static constexpr int lrms = P::lrmsParameter;
     static constexpr int oversamplingSetting = tarsen::oversamplingSetting;
     static constexpr int overReferenceSetting = tarsen::overReferenceSetting;
+    static constexpr int overCountSetting = tarsen::overCountSetting;
     static constexpr int referenceSetting = tarsen::referenceSetting;
     static constexpr int integrationSetting = tarsen::integrationSetting;
     static constexpr float referencePeak = 0.12589254f; // -18 dBFS
@@ -167,6 +168,7 @@ struct MeterTraits<ZypDravikAudioProcessor> : PpmSharedSettings<&dravik::setting
     static constexpr int lrms = P::lrmsParameter;
     static constexpr int oversamplingSetting = dravik::oversamplingSetting;
     static constexpr int overReferenceSetting = dravik::overReferenceSetting;
+    static constexpr int overCountSetting = dravik::overCountSetting;
     static constexpr int referenceSetting = dravik::referenceSetting;
     static constexpr int integrationSetting = dravik::integrationSetting;
     static constexpr int returnTimeSetting = dravik::returnTimeSetting;
@@ -224,6 +226,7 @@ struct MeterTraits<ZypKelvoAudioProcessor>
     static constexpr int lrms = -1;
     static constexpr int oversamplingSetting = kelvo::oversamplingSetting;
     static constexpr int overReferenceSetting = kelvo::overReferenceSetting;
+    static constexpr int overCountSetting = kelvo::overCountSetting;
     static constexpr int referenceSetting = kelvo::referenceSetting;
     static constexpr float referencePeak = 0.12589254f; // -18 dBFS
     static inline const std::vector<ParameterEntry> parameters { { "hold", "Hold", 0.0f }, { "latency", "Latency Compensation", 0.0f },
@@ -274,6 +277,7 @@ struct MeterTraits<ZypLudraAudioProcessor> : PpmSharedSettings<&ludra::settings>
     static constexpr int lrms = -1;
     static constexpr int oversamplingSetting = ludra::oversamplingSetting;
     static constexpr int overReferenceSetting = ludra::overReferenceSetting;
+    static constexpr int overCountSetting = ludra::overCountSetting;
     static constexpr int referenceSetting = ludra::referenceSetting;
     static constexpr int integrationSetting = ludra::integrationSetting;
     static constexpr int returnTimeSetting = ludra::returnTimeSetting;

@@ -109,6 +109,35 @@ TEST_P (DravikWindowTest, NeedlesFollowTheAudioTheLedsShowOversAndTheMeterTurnsR
     expectTurnsRoundAndBack ({ 270, 155 }, { 330, 150 });
 }
 
+// A display delay shows an over as late as the delay, however short the
+// over: a burst of a millisecond above full scale lights both LEDs once it
+// has come due (for one tick), then they stay on, dimmed.
+TEST_P (DravikWindowTest, AShortOverLightsTheLedsWithADisplayDelay)
+{
+    ASSERT_NE (plugin, nullptr);
+    AudioThread audio (*plugin);
+    openEditor();
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return frontPage ("quiet").has_value(); }, patience)) << "no front page";
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return ledFrames (pageShot()) == std::vector<int> { 0, 0 }; }, patience)) << "an over before the test";
+
+    auto* delay = findParameter ("Latency Compensation");
+    ASSERT_NE (delay, nullptr);
+    delay->setValueNotifyingHost (0.3f); // 300 ms
+
+    // Lit for one tick, then on, dimmed: either shows the over.
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return audio.burst (1.06f, 48); }, patience));
+    juce::Image shown;
+    EXPECT_TRUE (runMessageLoopUntil ([&]
+    {
+        shown = pageShot();
+        const auto frames = ledFrames (shown);
+        return frames[0] >= 1 && frames[1] >= 1;
+    }, patience)) << "the delayed over is not shown";
+    save (shown, "delayed-over");
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return ledFrames (pageShot()) == std::vector<int> { 1, 1 }; }, patience))
+        << "the overs are not held";
+}
+
 TEST_P (DravikWindowTest, EditorOpensAndClosesWhileTheAudioRuns)
 {
     expectOpensAndClosesWhileTheAudioRuns();

@@ -105,9 +105,11 @@ void AudioThread::run()
     while (running)
     {
         const float a = peak;
+        const int burst = burstSamples.exchange (0);
+        const float level = burstLevel; // set before the samples
         for (int i = 0; i < blockSize; ++i, ++sample)
         {
-            const float s = a * (float) std::sin (2.0 * 3.141592653589793 * 1000.0 * (double) sample / rate);
+            const float s = i < burst ? level : a * (float) std::sin (2.0 * 3.141592653589793 * 1000.0 * (double) sample / rate);
             buffer.setSample (0, i, s);
             buffer.setSample (1, i, s);
         }
@@ -117,6 +119,16 @@ void AudioThread::run()
         next += std::chrono::microseconds ((long) (blockSize * 1.0e6 / rate));
         std::this_thread::sleep_until (next);
     }
+}
+
+bool AudioThread::burst (float level, int samples)
+{
+    if (burstSamples != 0)
+        return false;
+
+    burstLevel = level;
+    burstSamples = std::min (samples, 512);
+    return true;
 }
 
 //==============================================================================
@@ -370,6 +382,15 @@ void MeterWindowTest::save (const juce::Image& image, const juce::String& name) 
 {
     const auto kind = juce::String (GetParam() == Format::vst3 ? "vst3" : "lv2");
     writePng (image, windowOutput().getChildFile (juce::String (window.name) + "-" + kind + "-" + name + ".png"));
+}
+
+juce::AudioProcessorParameter* MeterWindowTest::findParameter (const juce::String& name) const
+{
+    for (auto* parameter : plugin->getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+
+    return nullptr;
 }
 
 void MeterWindowTest::expectTurnsRoundAndBack (juce::Point<int> onFront, juce::Point<int> onBack)

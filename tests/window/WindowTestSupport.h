@@ -52,7 +52,7 @@ constexpr int patience = 60000;
 
 // A 1 kHz sine of the given peak on both channels, played into the plug-in in
 // real time, block by block (512 samples at 48 kHz), from an audio thread of
-// its own.
+// its own. A burst takes the place of the first samples of the next block.
 class AudioThread
 {
 public:
@@ -61,10 +61,16 @@ public:
 
     std::atomic<float> peak { 0.0f };
 
+    // The next block starts with samples (at most a block) of the level on
+    // both channels; false while the burst asked for before has not played.
+    bool burst (float level, int samples);
+
 private:
     void run();
 
     juce::AudioPluginInstance& plugin;
+    std::atomic<float> burstLevel { 0.0f };
+    std::atomic<int> burstSamples { 0 };
     std::atomic<bool> running { true };
     std::thread thread;
 };
@@ -180,6 +186,9 @@ protected:
 
     // Saves a picture as <meter>-<format>-<name>.png.
     void save (const juce::Image&, const juce::String& name) const;
+
+    // The hosted plug-in's parameter of that name, or none.
+    juce::AudioProcessorParameter* findParameter (const juce::String& name) const;
 
     // Clicks the front page's point that turns the meter round and expects
     // the back page (saved as "back"), then the back page's point that turns
