@@ -13,10 +13,13 @@
 // the check gave and passes the check again, also with the Standalone's
 // own values put in. Every file that JUCE writes of the Standalone's own
 // values, whatever the names of the sound cards, the MIDI devices, the
-// channels, the meter's state and the window's place, passes the check.
+// channels, the meter's state and the window's place, passes the check. And
+// every file that JUCE writes is, byte for byte, the one the Standalone's own
+// writer (SettingsFile) writes of the same values.
 
 #include "FuzzSupport.h"
 
+#include "SettingsFile.h"
 #include "SettingsFileCheck.h"
 #include "StrictXml.h"
 
@@ -148,11 +151,13 @@ void putStandaloneValues (FuzzedDataProvider& choices, juce::PropertySet& settin
     settings.setValue ("windowY", choices.ConsumeIntegral<int>());
 }
 
-// The file JUCE wrote passes the check, which knows its size.
-void expectWrittenFilePasses()
+// The file JUCE wrote of the values passes the check, which knows its size,
+// and is what the Standalone writes of them.
+void expectWrittenFilePasses (juce::PropertiesFile& settings)
 {
     const auto written = bytesOf (settingsFile);
     ZYP_FUZZ_CHECK (zyp::standalone::rewrittenSize (written) == written.size());
+    ZYP_FUZZ_CHECK (zyp::standalone::SettingsFile::textOf (settings.getAllProperties()) == written);
 }
 } // namespace
 
@@ -187,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         juce::PropertiesFile settings (settingsFile, options);
         putStandaloneValues (choices, settings);
         ZYP_FUZZ_CHECK (settings.save());
-        expectWrittenFilePasses();
+        expectWrittenFilePasses (settings);
         ZYP_FUZZ_CHECK (settingsFile.deleteFile());
         return 0;
     }
@@ -200,11 +205,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto expectedSize = zyp::standalone::rewrittenSize (input);
     ZYP_FUZZ_CHECK (settings.save());
     ZYP_FUZZ_CHECK (expectedSize == bytesOf (settingsFile).size());
-    expectWrittenFilePasses();
+    expectWrittenFilePasses (settings);
 
     // The Standalone's own values put in, as the bytes choose them.
     putStandaloneValues (choices, settings);
     ZYP_FUZZ_CHECK (settings.save());
-    expectWrittenFilePasses();
+    expectWrittenFilePasses (settings);
     return 0;
 }

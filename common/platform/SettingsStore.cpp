@@ -2,6 +2,7 @@
 
 #include "RegularFile.h"
 #include "Utf8Text.h"
+#include "WholeFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +16,6 @@
 #include <string>
 #include <string_view>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -402,23 +402,6 @@ namespace
         return text;
     }
 
-    bool writeAll (int fd, const char* data, size_t size)
-    {
-        while (size > 0)
-        {
-            const auto written = ::write (fd, data, size);
-            if (written < 0)
-            {
-                if (errno == EINTR)
-                    continue;
-                return false;
-            }
-            data += written;
-            size -= (size_t) written;
-        }
-        return true;
-    }
-
     // Holds an exclusive lock on the key's lock file for its lifetime.
     class KeyLock
     {
@@ -459,29 +442,6 @@ namespace
         int fd = -1;
         bool locked = false;
     };
-
-    bool replaceFile (const juce::File& target, const std::string& text)
-    {
-        const auto templatePath = target.getSiblingFile ("." + target.getFileName() + ".XXXXXX").getFullPathName();
-        juce::HeapBlock<char> name (templatePath.getNumBytesAsUTF8() + 1, true);
-        templatePath.copyToUTF8 (name.getData(), templatePath.getNumBytesAsUTF8() + 1);
-
-        const int fd = ::mkstemp (name.getData());
-        if (fd < 0)
-            return false;
-
-        const bool ok = writeAll (fd, text.data(), text.size())
-                        && ::fchmod (fd, 0600) == 0
-                        && ::fsync (fd) == 0;
-
-        if (::close (fd) != 0 || ! ok || ::rename (name.getData(), target.getFullPathName().toRawUTF8()) != 0)
-        {
-            ::unlink (name.getData());
-            return false;
-        }
-
-        return true;
-    }
 
     // Another process writing its first value may create a folder of the
     // path at the same moment, which fails this process's own mkdir of it:
@@ -555,7 +515,7 @@ namespace
             return false;
 
         const auto text = serialise (values);
-        return text.size() <= maxFileSize && replaceFile (target, text);
+        return text.size() <= maxFileSize && replaceFileWhole (target, text).wasOk();
     }
 } // namespace
 

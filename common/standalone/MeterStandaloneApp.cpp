@@ -6,11 +6,13 @@
 // stored (the audio device, the window's place, the meter's state) carries
 // over. Before JUCE reads that file, it is checked (SettingsFileCheck.h); a
 // damaged one is moved aside, with a line on the standard error, and the
-// Standalone starts from its defaults. A device that no longer answers is
-// never closed: at the end, what the user set is written to the file before
-// the audio device is closed, and while it runs, such a device is let go of
+// Standalone starts from its defaults. Every save writes the file whole or
+// not at all (SettingsFile.h). A device that no longer answers is never
+// closed: at the end, what the user set is written to the file before the
+// audio device is closed, and while it runs, such a device is let go of
 // when the user chooses another (StandaloneClose.h).
 
+#include "SettingsFile.h"
 #include "SettingsFileCheck.h"
 #include "StandaloneClose.h"
 #include "StandaloneInput.h"
@@ -19,14 +21,13 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace zyp
 {
 class MeterStandaloneApp final : public juce::JUCEApplication
 {
 public:
-    MeterStandaloneApp() { settings.setStorageParameters (standalone::settingsOptions (getApplicationName())); }
-
     const juce::String getApplicationName() override { return juce::CharPointer_UTF8 (JucePlugin_Name); }
     const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
     bool moreThanOneInstanceAllowed() override { return true; }
@@ -34,14 +35,16 @@ public:
 
     void initialise (const juce::String&) override
     {
-        const auto check = standalone::checkSettingsFile (settings.getStorageParameters().getDefaultFile());
+        const auto options = standalone::settingsOptions (getApplicationName());
+        const auto check = standalone::checkSettingsFile (options.getDefaultFile());
         if (check.notice.isNotEmpty())
             std::cerr << getApplicationName() << ": " << check.notice << std::endl;
 
         // A file that could not be moved aside is never read: the settings
         // of this run are kept in memory only.
-        auto& userSettings = check.outcome == standalone::SettingsFileCheck::Outcome::leftInPlace ? unsavedSettings
-                                                                                                  : *settings.getUserSettings();
+        if (check.outcome != standalone::SettingsFileCheck::Outcome::leftInPlace)
+            settings.emplace (options);
+        auto& userSettings = settings ? settings->values() : unsavedSettings;
         standalone::forgetStoredInputMute (userSettings);
 
         const auto background = juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
@@ -58,7 +61,7 @@ public:
             // Everything is in the file before the device is closed, which
             // may hang or fail.
             standalone::storeWhatTheUserSet (*window->getPluginHolder(), window->getPosition());
-            settings.saveIfNeeded();
+            saveSettings();
 
             auto& devices = window->getPluginHolder()->deviceManager;
             const bool answers = standalone::deviceAnswers (devices);
@@ -75,7 +78,7 @@ public:
 
         // As JUCE closes it: the window, the meter, then the device.
         window = nullptr;
-        settings.saveIfNeeded();
+        settings.reset(); // saved, if anything is not saved yet
     }
 
     // The meter's state is kept for the next start; open dialogs are closed
@@ -113,7 +116,7 @@ private:
         holder->stopPlaying();
         window->clearContentComponent();
         holder->deletePlugin();
-        settings.saveIfNeeded();
+        saveSettings();
 
         std::cout.flush();
         std::cerr.flush();
@@ -121,7 +124,13 @@ private:
         std::_Exit (0);
     }
 
-    juce::ApplicationProperties settings;
+    void saveSettings()
+    {
+        if (settings)
+            settings->saveIfNeeded();
+    }
+
+    std::optional<standalone::SettingsFile> settings;
     juce::PropertySet unsavedSettings;
     std::unique_ptr<juce::StandaloneFilterWindow> window;
 };

@@ -2,9 +2,10 @@
 // of a sound file (as JUCE writes it) passes and anything else is refused;
 // whatever is at the file's place (a damaged file, a FIFO, a folder, a file
 // too large) is moved aside with its content as it was, and JUCE then starts
-// from its defaults; and what JUCE's Standalone holder wrote itself passes
-// unchanged and comes back as it was stored.
+// from its defaults; and what JUCE's Standalone holder stored, saved as the
+// Standalone saves it, passes unchanged and comes back as it was stored.
 
+#include "SettingsFile.h"
 #include "SettingsFileCheck.h"
 #include "StandaloneInput.h"
 #include "StandaloneTestSupport.h"
@@ -419,11 +420,14 @@ protected:
 
 TEST_P (StoredSettings, PassUnchangedAndComeBack)
 {
-    const auto options = zyp::standalone::settingsOptions ("ZYP TARSEN");
+    auto options = zyp::standalone::settingsOptions ("ZYP TARSEN");
+    options.folderName = folder.getFullPathName();
+    ASSERT_EQ (options.getDefaultFile(), file);
     juce::MemoryBlock stored, fresh;
 
     {
-        juce::PropertiesFile settings (file, options);
+        zyp::standalone::SettingsFile standaloneSettings (options);
+        auto& settings = standaloneSettings.values();
         auto holder = makeHolder (settings);
         holder->processor->getStateInformation (fresh);
         holder->deviceManager.setCurrentAudioDeviceType (TestDevice::typeName, true);
@@ -434,7 +438,7 @@ TEST_P (StoredSettings, PassUnchangedAndComeBack)
         settings.setValue ("windowX", 412);
         settings.setValue ("windowY", 97);
         holder = nullptr; // stores the audio setup
-        ASSERT_TRUE (settings.save());
+        ASSERT_TRUE (standaloneSettings.saveIfNeeded());
     }
     ASSERT_NE (stored, fresh) << "the stored state would not tell";
 
@@ -464,10 +468,12 @@ INSTANTIATE_TEST_SUITE_P (Meters, StoredSettings, ::testing::ValuesIn (holderCas
 
 //==============================================================================
 // Every file that the Standalone writes is kept at its next start: files of
-// JUCE's own writer (its properties file, and the audio setup as its device
-// manager writes it) for a sound card of any name, with the Standalone's own
-// values beside others, up to the limits; and after JUCE has read such a
-// file, the Standalone has put in its own values and JUCE has saved it again.
+// the bytes of JUCE's own writer (its properties file, and the audio setup as
+// its device manager writes it) for a sound card of any name, with the
+// Standalone's own values beside others, up to the limits; and after JUCE has
+// read such a file, the Standalone has put in its own values and saved it
+// again. The Standalone writes, byte for byte, what JUCE's properties file
+// writes of the same values.
 
 // A string of the code points given, as JUCE's strings hold any (a
 // surrogate, or one beyond Unicode, included).
@@ -542,15 +548,33 @@ protected:
 
     void TearDown() override { folder.deleteRecursively(); }
 
-    // Writes the file through JUCE's properties file, with values put in
-    // by put, and returns what it wrote.
+    // Writes the file as the Standalone does, with values put in by put,
+    // and returns what it wrote: the bytes that JUCE's properties file
+    // writes of the same values.
     std::string write (const std::function<void (juce::PropertySet&)>& put) const
     {
+        juce::PropertiesFile asJuceWritesIt (folder.getChildFile ("JUCE.settings"), options);
+        put (asJuceWritesIt);
+        EXPECT_TRUE (asJuceWritesIt.save());
+
         file.deleteFile();
-        juce::PropertiesFile settings (file, options);
-        put (settings);
-        EXPECT_TRUE (settings.save());
-        return bytesOf (file);
+        {
+            zyp::standalone::SettingsFile settings (standaloneOptions());
+            settings.values().addAllPropertiesFrom (asJuceWritesIt);
+            EXPECT_TRUE (settings.saveIfNeeded());
+        }
+        const auto written = bytesOf (file);
+        EXPECT_EQ (written, bytesOf (asJuceWritesIt.getFile())) << "not the bytes that JUCE writes";
+        return written;
+    }
+
+    // The Standalone's options, its settings file in the test's folder.
+    juce::PropertiesFile::Options standaloneOptions() const
+    {
+        auto inFolder = options;
+        inFolder.folderName = folder.getFullPathName();
+        EXPECT_EQ (inFolder.getDefaultFile(), file);
+        return inFolder;
     }
 
     // The file is kept at the Standalone's start, its size as JUCE writes it
@@ -565,16 +589,16 @@ protected:
         EXPECT_EQ (zyp::standalone::rewrittenSize (written), written.size());
 
         {
-            juce::PropertiesFile settings (file, options);
-            settings.setNeedsToBeSaved (true);
-            ASSERT_TRUE (settings.save());
+            zyp::standalone::SettingsFile settings (standaloneOptions());
+            settings.values().setNeedsToBeSaved (true);
+            ASSERT_TRUE (settings.saveIfNeeded());
         }
-        EXPECT_EQ (bytesOf (file), written) << "JUCE writes the file it wrote otherwise";
+        EXPECT_EQ (bytesOf (file), written) << "the Standalone writes the file it read otherwise";
 
         {
-            juce::PropertiesFile settings (file, options);
-            putStandaloneValues (settings, nextName);
-            ASSERT_TRUE (settings.save());
+            zyp::standalone::SettingsFile settings (standaloneOptions());
+            putStandaloneValues (settings.values(), nextName);
+            ASSERT_TRUE (settings.saveIfNeeded());
         }
         const auto rewritten = bytesOf (file);
         EXPECT_EQ (zyp::standalone::checkSettingsFile (file).outcome, Outcome::kept);

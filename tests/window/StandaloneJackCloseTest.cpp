@@ -9,14 +9,18 @@
 // waits for it in a read that never returns, and closing the device under it
 // crashes the program.) The time each program takes to end is printed. And
 // once the server went, another device chosen in the JACK device's place
-// plays. The programs' logs and the servers' go to $ZYP_TEST_OUTPUT/window.
+// plays. On a disk too full for a new settings file, every meter's
+// Standalone ends as well, its settings file as it was. The programs' logs
+// and the servers' go to $ZYP_TEST_OUTPUT/window.
 
 #include "WindowTestSupport.h"
 
 #include "TestSupport.h"
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <sys/wait.h>
@@ -250,6 +254,30 @@ const Meter meters[] = {
     { "Ludra", ZYP_LUDRA_STANDALONE, "ZYP LUDRA", ludraWindow, "ZYPLUDRAsettings" },
 };
 
+// The user turns the hold switch of a Standalone that shows its page to its
+// last position (the hold that falls back): whether the screen shows it.
+bool turnTheHold (const StandaloneWindow& shown, const MeterWindow& window)
+{
+    const auto holdSwitch = holdSwitchOf (window) + shown.page;
+    const auto before = xServer().snapshot (holdSwitch);
+    xServer().click ({ holdSwitch.getRight() - 3, holdSwitch.getCentreY() });
+    return runMessageLoopUntil ([&]
+    { return meanDifference (xServer().snapshot (holdSwitch), {}, before, before.getBounds()) > 2.0; }, patience);
+}
+
+// The user closes the window through the window manager, as a taskbar does;
+// the program's wait status once it has ended, at most a minute later, or
+// nothing (it is then ended).
+std::optional<int> closeAndWait (StandaloneWindow& shown)
+{
+    xServer().closeWindowAt (shown.bounds.getCentre());
+    const auto status = waitForChild (shown.pid, std::chrono::seconds (60));
+    if (! status)
+        stopChild (shown.pid);
+    shown.pid = 0;
+    return status;
+}
+
 // What becomes of the JACK server before the user acts and closes the
 // window: nothing (the device answers), killed, or stopped as at the end of
 // a session (the signal; 0 for nothing).
@@ -331,18 +359,11 @@ TEST_P (StandaloneJackCloseTest, KeepsTheSettingsAndEndsWhenItsWindowIsClosed)
     shown->page += place - shown->bounds.getPosition();
     shown->bounds.setPosition (place);
 
-    const auto holdSwitch = holdSwitchOf (window) + shown->page;
-    const auto before = xServer().snapshot (holdSwitch);
-    xServer().click ({ holdSwitch.getRight() - 3, holdSwitch.getCentreY() });
-    const bool turned = runMessageLoopUntil ([&]
-    { return meanDifference (xServer().snapshot (holdSwitch), {}, before, before.getBounds()) > 2.0; }, patience);
+    const bool turned = turnTheHold (*shown, window);
 
-    xServer().closeWindowAt (shown->bounds.getCentre());
     const auto closed = std::chrono::steady_clock::now();
-    const auto status = waitForChild (shown->pid, std::chrono::seconds (60));
+    const auto status = closeAndWait (*shown);
     const auto taken = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - closed);
-    if (! status)
-        endProgram();
     std::cout << meter().title << " (" << fate().name << "): " << (status ? describeStatus (*status) : "still running")
               << " " << taken.count() << " ms after its window was closed" << std::endl;
 
@@ -435,4 +456,109 @@ TEST_P (StandaloneJackDeviceChangeTest, AnotherDeviceChosenAfterTheServerWentPla
 
 INSTANTIATE_TEST_SUITE_P (Fates, StandaloneJackDeviceChangeTest, ::testing::Values (&fates[1], &fates[2]),
                           [] (const ::testing::TestParamInfo<const ServerFate*>& c) { return std::string (c.param->name); });
+
+//==============================================================================
+// A disk too full for the Standalone's settings file: no file the program
+// writes may grow beyond half the size of the settings file it finds (a
+// whole one of fifty values of the user's beside its own), so the write of
+// its new file is cut short and the next one fails, as when a disk fills up.
+// The user turns the hold switch and closes the window: the program ends
+// with success, its settings file as it was, byte for byte, nothing else
+// beside it, and one line on its standard error says that the settings
+// could not be saved and why. The next run, with room again, saves what
+// the user set, beside the user's values.
+class StandaloneFullDiskTest : public ::testing::TestWithParam<const Meter*>
+{
+protected:
+    void TearDown() override { home.deleteRecursively(); }
+
+    const Meter& meter() const { return *GetParam(); }
+
+    // A run of the Standalone in which the user turns the hold switch and
+    // closes the window; its wait status, and its log.
+    std::pair<std::optional<int>, juce::String> run (const juce::String& name, long long fileSizeLimit)
+    {
+        const StandaloneStart start { home, name, {}, fileSizeLimit };
+        const auto window = meter().window();
+        const auto log = windowOutput().getChildFile (juce::String (window.name) + "-" + name + ".log");
+        log.deleteFile();
+
+        auto shown = startStandaloneShowingItsPage (meter().program, meter().title, window, start);
+        if (! shown)
+        {
+            ADD_FAILURE() << "no window named " << meter().title << " shows the meter";
+            return {};
+        }
+        EXPECT_TRUE (turnTheHold (*shown, window)) << "the hold switch does not show a change";
+        const auto status = closeAndWait (*shown);
+        EXPECT_TRUE (status.has_value()) << "the Standalone did not end within a minute of the close";
+        return { status, log.loadFileAsString() };
+    }
+
+    juce::File home;
+};
+
+TEST_P (StandaloneFullDiskTest, KeepsTheSettingsFileAsItWasAndSavesOnceThereIsRoom)
+{
+    home = makeTemporaryFolder ("home");
+    const auto folder = home.getChildFile (".config");
+    const auto settingsFile = folder.getChildFile (juce::String (meter().title) + ".settings");
+    {
+        juce::PropertiesFile settings (settingsFile, {});
+        for (int i = 0; i < 50; ++i)
+            settings.setValue ("user" + juce::String (i), "a value of the user's, number " + juce::String (i) + " of fifty");
+        settings.setValue ("windowX", 40);
+        settings.setValue ("windowY", 60);
+        ASSERT_TRUE (settings.save());
+    }
+    juce::MemoryBlock before;
+    ASSERT_TRUE (settingsFile.loadFileAsData (before));
+    ASSERT_GT (before.getSize(), 3000u);
+    // The files beside it (the full meters keep their own settings in a
+    // folder there).
+    const auto filesInFolder = [&folder]
+    {
+        juce::StringArray names;
+        for (const auto& f : folder.findChildFiles (juce::File::findFiles, false))
+            names.add (f.getFileName());
+        return names.joinIntoString (", ");
+    };
+    const auto onlyTheFile = settingsFile.getFileName();
+
+    const auto [full, fullLog] = run ("standalone-full-disk", (long long) before.getSize() / 2);
+    ASSERT_TRUE (full.has_value());
+    EXPECT_TRUE (WIFEXITED (*full) && WEXITSTATUS (*full) == 0) << "the Standalone ended with " << describeStatus (*full) << "; its log:\n" << fullLog;
+    juce::MemoryBlock after;
+    EXPECT_TRUE (settingsFile.loadFileAsData (after) && after == before)
+        << "the settings file is not as it was (" << after.getSize() << " bytes of " << before.getSize() << "):\n" << after.toString();
+    EXPECT_EQ (filesInFolder(), onlyTheFile);
+    // What it said of its settings: one line.
+    juce::StringArray lines, ofTheSettings;
+    lines.addLines (fullLog);
+    for (const auto& line : lines)
+        if (line.contains ("settings"))
+            ofTheSettings.add (line);
+    EXPECT_EQ (ofTheSettings.joinIntoString ("\n"), juce::String (meter().title) + ": the settings could not be saved to "
+                                                         + settingsFile.getFullPathName().quoted() + " (" + juce::String (std::strerror (EFBIG))
+                                                         + "); the file that was there is kept")
+        << fullLog;
+
+    const auto [roomy, roomyLog] = run ("standalone-room-again", -1);
+    ASSERT_TRUE (roomy.has_value());
+    EXPECT_TRUE (WIFEXITED (*roomy) && WEXITSTATUS (*roomy) == 0) << "the Standalone ended with " << describeStatus (*roomy) << "; its log:\n" << roomyLog;
+    EXPECT_FALSE (roomyLog.contains ("settings")) << roomyLog;
+    EXPECT_EQ (filesInFolder(), onlyTheFile);
+
+    const auto settings = juce::XmlDocument::parse (settingsFile);
+    ASSERT_NE (settings, nullptr) << "the settings file is not whole:\n" << settingsFile.loadFileAsString();
+    const auto state = meterStateIn (*settings);
+    ASSERT_NE (state, nullptr) << "no meter state in the settings file:\n" << settingsFile.loadFileAsString();
+    EXPECT_EQ (state->getDoubleAttribute ("hold", -1.0), 1.0) << "the hold the user set is not kept: " << state->toString();
+    const auto* last = valueIn (*settings, "user49");
+    ASSERT_NE (last, nullptr) << "the user's values are not kept:\n" << settingsFile.loadFileAsString();
+    EXPECT_EQ (last->getStringAttribute ("val"), "a value of the user's, number 49 of fifty");
+}
+
+INSTANTIATE_TEST_SUITE_P (Meters, StandaloneFullDiskTest, ::testing::Values (&meters[0], &meters[1], &meters[2], &meters[3]),
+                          [] (const ::testing::TestParamInfo<const Meter*>& c) { return std::string (c.param->name); });
 } // namespace

@@ -630,7 +630,7 @@ pid_t startStandalone (const char* program, const MeterWindow& window, const Sta
     }
     variables.addArray (start.environment);
     return startChild ({ program }, windowOutput().getChildFile (juce::String (window.name) + "-" + start.name + ".log"), -1,
-                       variables);
+                       variables, start.fileSizeLimit);
 }
 
 // A Standalone's window of the given title, once it shows the meter's front

@@ -218,13 +218,15 @@ protected:
 
 // How a Standalone is started: in a home of its own (by default the test
 // process's), with its snapshot and log named <meter>-<name>.png and .log,
-// and with more environment variables where a test needs them (set last,
-// over any others).
+// with more environment variables where a test needs them (set last, over
+// any others), and with a limit to the size of the files it writes where a
+// test gives one (startChild).
 struct StandaloneStart
 {
     juce::File home;
     juce::String name = "standalone";
     juce::StringPairArray environment {};
+    long long fileSizeLimit = -1;
 };
 
 // Starts a meter's Standalone and checks that it shows a window of the given

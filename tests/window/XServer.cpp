@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -168,7 +169,8 @@ juce::String readDisplayNumber (int fd)
 }
 } // namespace
 
-pid_t startChild (const juce::StringArray& arguments, const juce::File& log, int keepOpenFd, const juce::StringPairArray& environment)
+pid_t startChild (const juce::StringArray& arguments, const juce::File& log, int keepOpenFd, const juce::StringPairArray& environment,
+                  long long fileSizeLimit)
 {
     const auto program = findOnPath (arguments[0]);
     if (program.isEmpty())
@@ -223,6 +225,14 @@ pid_t startChild (const juce::StringArray& arguments, const juce::File& log, int
     for (int fd = 3; fd < 1024; ++fd)
         if (fd != keepOpenFd)
             ::close (fd);
+
+    if (fileSizeLimit >= 0)
+    {
+        ::signal (SIGXFSZ, SIG_IGN);
+        const rlimit limit { (rlim_t) fileSizeLimit, (rlim_t) fileSizeLimit };
+        if (::setrlimit (RLIMIT_FSIZE, &limit) != 0)
+            ::_exit (126);
+    }
 
     ::execve (path.c_str(), argv.data(), envp.data());
     ::_exit (127);

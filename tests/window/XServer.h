@@ -103,9 +103,13 @@ private:
 // Starts a program with the given arguments (the first names it, searched on
 // PATH), its output appended to a log file, ended by SIGTERM when this
 // process ends; it has this process's environment with the given variables
-// set. Returns its process id, or 0 when it could not be started.
+// set. With a file size limit (in bytes; none when negative), no file it
+// writes grows beyond it (RLIMIT_FSIZE, with SIGXFSZ ignored, so that a write
+// across the limit is cut short and the next one fails with EFBIG), as on a
+// disk that is full; its log too. Returns its process id, or 0 when it could
+// not be started.
 pid_t startChild (const juce::StringArray& arguments, const juce::File& log, int keepOpenFd = -1,
-                  const juce::StringPairArray& environment = {});
+                  const juce::StringPairArray& environment = {}, long long fileSizeLimit = -1);
 
 // Waits at most the given time for a child started with startChild to end:
 // its wait status, or nothing while it still runs.
