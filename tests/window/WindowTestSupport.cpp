@@ -95,8 +95,6 @@ AudioThread::~AudioThread()
 
 void AudioThread::run()
 {
-    constexpr int blockSize = 512;
-    constexpr double rate = 48000.0;
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     auto next = std::chrono::steady_clock::now();
@@ -127,7 +125,7 @@ bool AudioThread::burst (float level, int samples)
         return false;
 
     burstLevel = level;
-    burstSamples = std::min (samples, 512);
+    burstSamples = std::min (samples, blockSize);
     return true;
 }
 
@@ -231,10 +229,10 @@ void MeterWindowTest::SetUp()
     ASSERT_EQ (types.size(), 1);
 
     juce::String error;
-    plugin = format->createInstanceFromDescription (*types[0], 48000.0, 512, error);
+    plugin = format->createInstanceFromDescription (*types[0], AudioThread::rate, AudioThread::blockSize, error);
     ASSERT_NE (plugin, nullptr) << error;
     plugin->enableAllBuses();
-    plugin->prepareToPlay (48000.0, 512);
+    plugin->prepareToPlay (AudioThread::rate, AudioThread::blockSize);
 }
 
 void MeterWindowTest::TearDown()

@@ -59,6 +59,9 @@ public:
     explicit AudioThread (juce::AudioPluginInstance&);
     ~AudioThread();
 
+    static constexpr int blockSize = 512;
+    static constexpr double rate = 48000.0;
+
     std::atomic<float> peak { 0.0f };
 
     // The next block starts with samples (at most a block) of the level on
