@@ -6,7 +6,10 @@
 // - one display tick with every needle moving: the tick itself and painting
 //   every region it asks to repaint, with the hold needles hidden or shown;
 // - the memory an open editor holds ("bytes": heap in use with the editor
-//   open, after its first paint, less the heap in use before).
+//   open, after its first paint, less the heap in use before);
+// - the longest wait of a thread playing blocks for the processor's callback
+//   lock while the window is open and follows its settings
+//   ("longest_wait_us"; editorLockWait).
 // A meter's benchmark source registers them for its processor and editor
 // (registerEditorBenchmarks).
 
@@ -15,10 +18,15 @@
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace juce
 {
@@ -163,6 +171,120 @@ void editorMemory (benchmark::State& state)
 
     state.counters["bytes"] = bytes / (double) state.iterations();
 }
+// A thread that plays blocks of 64 samples at 48 kHz through a processor one
+// after the other, each under the processor's callback lock as the plug-in
+// wrappers take it, and keeps the longest it waited for that lock when
+// another thread held it.
+template <typename Processor>
+class PlayingThread
+{
+public:
+    static constexpr int blockSize = 64;
+
+    explicit PlayingThread (Processor& p) : processor (p), thread ([this] { play(); }) {}
+
+    ~PlayingThread()
+    {
+        playing = false;
+        thread.join();
+    }
+
+    double longestWaitMicroseconds() const { return (double) longestWait.load() * 1.0e-3; }
+    long blocksPlayed() const { return blocks.load(); }
+    long blocksThatWaited() const { return waits.load(); }
+
+private:
+    void play()
+    {
+        using Clock = std::chrono::steady_clock;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (long sample = 0; playing; sample += blockSize)
+        {
+            // A sine that swells past full scale and falls silent again.
+            const float peak = (sample / 24000) % 2 == 0 ? 1.2f : 0.05f;
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const float s = peak * (float) std::sin ((double) (sample + i) * 0.13);
+                buffer.setSample (0, i, s);
+                buffer.setSample (1, i, 0.7f * s);
+            }
+
+            // A block that finds the lock taken waits for it.
+            auto& lock = processor.getCallbackLock();
+            if (! lock.tryEnter())
+            {
+                const auto asked = Clock::now();
+                lock.enter();
+                const long waited = (long) std::chrono::duration_cast<std::chrono::nanoseconds> (Clock::now() - asked).count();
+                longestWait.store (std::max (longestWait.load(), waited));
+                ++waits;
+            }
+            processor.processBlock (buffer, midi);
+            lock.exit();
+            ++blocks;
+            std::this_thread::yield();
+        }
+    }
+
+    Processor& processor;
+    std::atomic<bool> playing { true };
+    std::atomic<long> longestWait { 0 }, blocks { 0 }, waits { 0 };
+    std::thread thread;
+};
+
+// The window open on a processor that a thread plays through, ticking and
+// painting what each tick asks for. One iteration is ticksPerIteration
+// ticks; before each, changeSettings (another instance of the meter, the
+// tick's number) may change the settings the window follows. The compact
+// meters' windows read the settings file again on every 501st tick, so one
+// iteration of theirs holds one such reload.
+template <typename Processor, typename Editor>
+void editorLockWait (benchmark::State& state, int ticksPerIteration, std::function<void (Processor&, long)> changeSettings)
+{
+    Processor processor, other;
+    processor.prepareToPlay (48000.0, PlayingThread<Processor>::blockSize);
+    processor.setParameter (Processor::holdParameter, 0.5f);
+    auto editor = openEditor<Editor> (processor);
+    editor->stopTimer();
+    EditorWindow window (*editor);
+    juce::Image image (juce::Image::ARGB, 586, 410, true);
+    paintAll (*editor, image);
+
+    long tick = 0;
+    PlayingThread<Processor> playing (processor);
+
+    for (auto _ : state)
+    {
+        for (int i = 0; i < ticksPerIteration; ++i, ++tick)
+        {
+            if (changeSettings)
+                changeSettings (other, tick);
+
+            editor->timerCallback();
+            window.paintRequested (image);
+            deliverPostedMessages();
+        }
+    }
+
+    state.counters["longest_wait_us"] = playing.longestWaitMicroseconds();
+    state.counters["blocks_played"] = (double) playing.blocksPlayed();
+    state.counters["blocks_that_waited"] = (double) playing.blocksThatWaited();
+}
+
+// Registers BM_<name>EditorLockWait.
+template <typename Processor, typename Editor>
+bool registerLockWaitBenchmark (const std::string& name, int ticksPerIteration,
+                                std::function<void (Processor&, long)> changeSettings)
+{
+    benchmark::RegisterBenchmark (("BM_" + name + "EditorLockWait").c_str(), editorLockWait<Processor, Editor>,
+                                  ticksPerIteration, changeSettings)
+        ->Unit (benchmark::kMillisecond)
+        ->MinTime (2.0);
+    return true;
+}
+
 // Registers the three benchmarks of a meter's editor: BM_<name>EditorOpen,
 // BM_<name>EditorTick (hold needles hidden and shown), BM_<name>EditorMemory.
 template <typename Processor, typename Editor>

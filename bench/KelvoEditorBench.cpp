@@ -9,4 +9,13 @@ namespace
 {
 [[maybe_unused]] const bool registered =
     zyp::bench::registerEditorBenchmarks<ZypKelvoAudioProcessor, ZypKelvoAudioProcessorEditor> ("Kelvo");
+
+// Another program rewrites the settings file before each of the window's
+// reloads (one in every iteration of a reload's ticks).
+[[maybe_unused]] const bool lockWaitRegistered = zyp::bench::registerLockWaitBenchmark<ZypKelvoAudioProcessor, ZypKelvoAudioProcessorEditor> (
+    "Kelvo", zyp::SettingsRefresher::ticksPerReload, [] (ZypKelvoAudioProcessor&, long tick)
+    {
+        if (tick % zyp::SettingsRefresher::ticksPerReload == 0)
+            zyp::tarsen::settingsKey.write (zyp::tarsen::referenceSetting, tick % 2 == 0 ? 0.5f : 0.25f);
+    });
 } // namespace

@@ -1,5 +1,7 @@
 #include "NeedleFilterBank.h"
 
+#include <algorithm>
+
 namespace zyp::dsp
 {
 NeedleFilterBank::NeedleFilterBank (double qMaxValue, double qMinValue, double sectionCount)
@@ -57,6 +59,18 @@ void NeedleFilterBank::reset() noexcept
         s.reset();
 
     history.clearHistory();
+}
+
+void NeedleFilterBank::takeDesign (const NeedleFilterBank& designed) noexcept
+{
+    const auto n = std::min (sections.size(), designed.sections.size());
+
+    qMax = designed.qMax;
+    qMin = designed.qMin;
+    std::copy_n (designed.sections.begin(), n, sections.begin());
+    std::copy_n (designed.offsets.begin(), n, offsets.begin());
+    currentIndex = designed.currentIndex;
+    previousIndex = designed.previousIndex;
 }
 
 FilterSection NeedleFilterBank::getSection (int index) const noexcept

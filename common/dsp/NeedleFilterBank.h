@@ -33,6 +33,12 @@ public:
     // Clears the history; the indices stay (callers follow with updateQs).
     void reset() noexcept;
 
+    // The design of another bank of as many sections (Q range, frequency,
+    // rate: what its setters and updateQs made of it) taken over whole, as
+    // if this bank had been given the same values itself; the history stays.
+    // Allocates nothing.
+    void takeDesign (const NeedleFilterBank& designed) noexcept;
+
     // The section that a needle value selects for the next sample. A NaN
     // selects section 0 like a needle at rest.
     int sectionFor (float needle) const noexcept

@@ -7,8 +7,10 @@
 // its identity, its settings indices, its hold values and its levels.
 
 #include "MeteringProcessor.h"
+#include "Relaxed.h"
 #include "VuMetering.h"
 
+#include <memory>
 #include <type_traits>
 
 namespace zyp
@@ -21,7 +23,8 @@ public:
     using Settings = std::remove_reference_t<decltype (settingsOf())>;
 
     VuMeterProcessor (const MeterDescription& descriptionToUse, double qMax, double qMin)
-        : MeteringProcessor<Metering> (descriptionToUse, qMax, qMin)
+        : MeteringProcessor<Metering> (descriptionToUse, qMax, qMin),
+          spareBank (std::make_unique<dsp::NeedleFilterBank> (qMax, qMin, 16))
     {
     }
 
@@ -56,6 +59,8 @@ protected:
 
         for (auto& bank : this->metering.banks)
             bank->setSampleRate (this->effectiveRate);
+
+        bankRate.set (this->effectiveRate);
 
         this->restartRingsLocked();
     }
@@ -119,8 +124,61 @@ protected:
         this->endBlock (buffer);
     }
 
+    // A needle model made in the spare bank, and what it was made from.
+    struct NeedleModelDesign
+    {
+        bool typeB;
+        double integrationMs, rate, frequency;
+    };
+
+    // A new needle model is designed before the callback lock is taken
+    // (designNeedleModel, message thread) and then put in place under it
+    // (putNeedleModelLocked), so that a block waits only for it to be
+    // copied in.
+    //
+    // The model of the settings as they are now, made in the spare bank at
+    // the rate the banks run at. Not under the callback lock; only the
+    // thread that changes the settings (the message thread, or a
+    // constructor) designs.
+    NeedleModelDesign designNeedleModel() noexcept
+    {
+        const auto& s = settings();
+        const bool typeB = s.needleType >= 0.5f;
+        const double t = s.integrationMs;
+        const NeedleModelDesign design { typeB, t, bankRate.get(), NeedleModel::needleFrequency (typeB, t) };
+
+        spareBank->setSampleRate (design.rate);
+        NeedleModel::applyNeedleModel (*spareBank, design.typeB, design.frequency);
+        return design;
+    }
+
+    // Callback lock held: the design copied into every bank, which then
+    // holds what applyNeedleModelLocked would have made; when the settings
+    // or the rate have changed since the design was made, the model is made
+    // in place instead. Returns the needle frequency.
+    double putNeedleModelLocked (const NeedleModelDesign& design) noexcept
+    {
+        const auto& s = settings();
+        if ((s.needleType >= 0.5f) != design.typeB || s.integrationMs != design.integrationMs || this->effectiveRate != design.rate)
+            return applyNeedleModelLocked();
+
+        for (auto& bank : this->metering.banks)
+            bank->takeDesign (*spareBank);
+
+        appliedTypeB = design.typeB;
+        appliedIntegrationMs = design.integrationMs;
+        return design.frequency;
+    }
+
     // The process-wide values the needle model was made from.
     double appliedIntegrationMs = 0.0;
     bool appliedTypeB = false;
+
+private:
+    // The message thread's bank for designing needle models.
+    const std::unique_ptr<dsp::NeedleFilterBank> spareBank;
+    // The rate the banks run at (set under the callback lock, read by the
+    // designer without it).
+    Relaxed<double> bankRate { 44100.0 };
 };
 } // namespace zyp

@@ -38,12 +38,13 @@
 //   the back page hidden under the front page, both owned (frontPanel,
 //   backPanel) and destroyed after the timer has stopped.
 // - The display tick (timerCallback): changes that arrived on other threads
-//   applied; a try of the callback lock; while it is held the display values
-//   of every needle (the fraction of the block, the delay ring's read index,
-//   the hold reset on a click on any meter, level and hold, the over LED with
-//   its latch and the click that clears it) handed to the needle meters,
-//   which repaint what their needles crossed; then, lock or no lock, the
-//   meter's followSettings.
+//   applied; a try of the callback lock; while it is held, and only then,
+//   the display values of every needle read and consumed (the fraction of
+//   the block, the delay ring's read index, the hold reset on a click on any
+//   meter, level and hold, the over); once it is let go, what was read
+//   handed to the needle meters (the over LED with its latch and the click
+//   that clears it), which repaint what their needles crossed; then, lock or
+//   no lock, the meter's followSettings, outside the lock.
 // - The commands of the shared controls (hold, display delay, trim, trim
 //   label, Active, LR/MS, signature) as host parameter changes, each one
 //   gesture; the page flips (openBackPage, and the return through
@@ -128,7 +129,7 @@ private:
 
     float currentValue (int index) override { return processor.getEditorValue (index); }
 
-    void showDisplayValues() override
+    DisplayReading readDisplayValues() override
     {
         const auto fraction = (float) processor.getDisplayFraction (Processor::nowSeconds());
         processor.updateLatencyReadIndex();
@@ -137,19 +138,21 @@ private:
         if (takeHoldResetRequest())
             resetPeakHold (fraction);
 
-        NeedleReading readings[numNeedles];
+        DisplayReading reading {};
+        auto& readings = reading.needles;
 
         for (int n = 0; n < numNeedles; ++n)
-            readings[n].level = levelOf (n, fraction);
+            readings[(size_t) n].level = levelOf (n, fraction);
 
         for (int n = 0; n < numNeedles; ++n)
-            readings[n].hold = holdOf (n, fraction);
+            readings[(size_t) n].hold = holdOf (n, fraction);
 
         const double overLimit = Processor::getOverCountLimit();
         for (int n = 0; n < numNeedles; ++n)
-            readings[n].overConsumed = consumeOver (n, overLimit);
+            readings[(size_t) n].overConsumed = consumeOver (n, overLimit);
 
-        showNeedles (readings, processor.getHoldMode());
+        reading.holdMode = processor.getHoldMode();
+        return reading;
     }
 
     // The processor's display getters, by needle: a full meter's two as Left

@@ -3,6 +3,7 @@
 #include "NumberText.h"
 
 #include <cmath>
+#include <optional>
 
 namespace zyp
 {
@@ -275,11 +276,19 @@ void MeterEditorBase::timerCallback()
     applyChangesFromOtherThreads();
 
     // Only a tick that finds the audio thread outside its block shows new
-    // values; the settings are followed in every tick.
-    const juce::ScopedTryLock lock (meterProcessor.getCallbackLock());
+    // values. The lock is held while they are read and consumed, and no
+    // longer: the audio thread never waits for the needle meters, their
+    // repaints or the settings, which are followed in every tick.
+    std::optional<DisplayReading> reading;
+    {
+        const juce::ScopedTryLock lock (meterProcessor.getCallbackLock());
 
-    if (lock.isLocked())
-        showDisplayValues();
+        if (lock.isLocked())
+            reading = readDisplayValues();
+    }
+
+    if (reading)
+        showNeedles (*reading);
 
     followSettings();
 }
@@ -301,14 +310,15 @@ bool MeterEditorBase::takeHoldResetRequest() noexcept
     return takeRequest (*pages.front, &NeedleMeter::holdResetRequested);
 }
 
-void MeterEditorBase::showNeedles (const NeedleReading* readings, float holdMode)
+void MeterEditorBase::showNeedles (const DisplayReading& reading)
 {
     auto& f = *pages.front;
     const int count = f.getNumNeedleMeters();
+    const auto& readings = reading.needles;
     std::array<float, 2> leds {};
 
     for (int i = 0; i < count; ++i)
-        leds[(size_t) i] = overLatches[(size_t) i].update (readings[i].overConsumed, f.getNeedleMeter (i).getLedState());
+        leds[(size_t) i] = overLatches[(size_t) i].update (readings[(size_t) i].overConsumed, f.getNeedleMeter (i).getLedState());
 
     // A click on any meter turns the held LEDs of all of them dark.
     if (takeRequest (f, &NeedleMeter::overResetRequested))
@@ -316,7 +326,7 @@ void MeterEditorBase::showNeedles (const NeedleReading* readings, float holdMode
             leds[(size_t) i] = OverLatch::afterClick (leds[(size_t) i]);
 
     for (int i = 0; i < count; ++i)
-        f.getNeedleMeter (i).setDisplayValues (readings[i].level, readings[i].hold, holdMode, leds[(size_t) i]);
+        f.getNeedleMeter (i).setDisplayValues (readings[(size_t) i].level, readings[(size_t) i].hold, reading.holdMode, leds[(size_t) i]);
 
     for (int i = 0; i < count; ++i)
         f.getNeedleMeter (spec.repaintRightMeterFirst ? count - 1 - i : i).repaintChanged();

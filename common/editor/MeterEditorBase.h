@@ -132,32 +132,36 @@ protected:
     virtual void showMeterValue (int index, float value) = 0;
     // The LR/MS switch has been set (full meters): the front picture follows.
     virtual void showMode (bool midSide) {}
-    // Every tick, whether or not it took the callback lock: the follow-up of
-    // the meter settings changed elsewhere.
+    // Every tick, whether or not it took the callback lock, and never under
+    // it: the follow-up of the meter settings changed elsewhere.
     virtual void followSettings() = 0;
     // The user leaves the back page, before the front page shows again.
     virtual void leaveBackPage() = 0;
 
-    // Given by MeterEditor for the meter's processor type.
-    virtual float currentValue (int index) = 0;
-    virtual void showDisplayValues() = 0; // callback lock held
-
     //==============================================================================
-    // The needle meters' part of a tick (callback lock held): what the tick
-    // read for each needle of the front page, in their order.
+    // What a tick read for each needle of the front page, in their order, and
+    // the hold mode.
     struct NeedleReading
     {
         float level, hold;
         bool overConsumed;
     };
 
+    struct DisplayReading
+    {
+        std::array<NeedleReading, 2> needles;
+        float holdMode;
+    };
+
+    // Given by MeterEditor for the meter's processor type.
+    virtual float currentValue (int index) = 0;
+    // The tick's part under the callback lock: the display values read and
+    // consumed (the hold reset of a click included), nothing else.
+    virtual DisplayReading readDisplayValues() = 0;
+
     // True when a click on any needle meter asked for a hold reset since the
     // last tick; the requests of all of them are cleared.
     bool takeHoldResetRequest() noexcept;
-
-    // The over LEDs, the clicks that clear them, the values handed to the
-    // needle meters and their repaints.
-    void showNeedles (const NeedleReading* readings, float holdMode);
 
     const EditorSpec spec;
     WindowSizeFlag sizeFlag;
@@ -167,6 +171,11 @@ private:
     void returnToFront();
     void showTrimText();
     void applyChangesFromOtherThreads();
+
+    // The tick's part after the callback lock: the over LEDs, the clicks
+    // that clear them, the values handed to the needle meters and their
+    // repaints.
+    void showNeedles (const DisplayReading&);
 
     MeterAudioProcessor& meterProcessor;
     struct

@@ -135,8 +135,10 @@ void ZypKelvoAudioProcessor::updateRateDependentStateLocked()
 
 void ZypKelvoAudioProcessor::updateNeedleModel()
 {
+    const auto design = designNeedleModel();
+
     const juce::ScopedLock sl (getCallbackLock());
-    applyNeedleModelLocked();
+    putNeedleModelLocked (design);
 }
 
 // This instance's hold time in metered samples.

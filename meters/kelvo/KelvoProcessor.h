@@ -14,8 +14,10 @@
 // Threads: the host parameters may be set from any thread and are atomics.
 // The recalculations (prepareToPlay, releaseResources,
 // updateRateDependentState, updateNeedleModel, the settings) take the
-// callback lock for a short section. The display getters expect the caller
-// (the editor's timer) to hold the callback lock.
+// callback lock for a short section; a new needle model is designed before
+// the lock is taken and only copied in under it, and a reload reads the
+// settings file before it takes the lock for any of them. The display
+// getters expect the caller (the editor's timer) to hold the callback lock.
 
 #include "KelvoSettings.h"
 #include "VuMeterProcessor.h"

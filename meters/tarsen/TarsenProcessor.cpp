@@ -95,10 +95,12 @@ void ZypTarsenAudioProcessor::holdParameterChanged()
 void ZypTarsenAudioProcessor::setMeterSetting (int index, float value)
 {
     auto& s = settings();
+    bool needleModelChanged = false;
 
     {
         // The setting and what derives from it in one step, against any
-        // other instance's recalculation.
+        // other instance's recalculation; a new needle model is designed
+        // after this step and put in place in one of its own.
         const juce::ScopedLock sl (getCallbackLock());
         const auto derivation = s.guard.lock();
 
@@ -110,7 +112,7 @@ void ZypTarsenAudioProcessor::setMeterSetting (int index, float value)
             {
                 case needleTypeSetting:
                 case integrationSetting:
-                    updateNeedleModelLocked();
+                    needleModelChanged = true;
                     break;
                 case holdTimeSetting:
                     s.holdSamples.set (derive::holdSamples (s.holdMs, effectiveRate));
@@ -130,6 +132,9 @@ void ZypTarsenAudioProcessor::setMeterSetting (int index, float value)
             }
         }
     }
+
+    if (needleModelChanged)
+        updateNeedleModel();
 
     editorNotifier.parameterChanged (index, value);
     s.changeCount.value.fetch_add (1, std::memory_order_relaxed);
@@ -182,9 +187,11 @@ void ZypTarsenAudioProcessor::recalculateRates()
 
 void ZypTarsenAudioProcessor::updateNeedleModel()
 {
+    const auto design = designNeedleModel();
+
     const juce::ScopedLock sl (getCallbackLock());
     const auto derivation = settings().guard.lock();
-    updateNeedleModelLocked();
+    settings().needleFrequency.set (putNeedleModelLocked (design));
 }
 
 void ZypTarsenAudioProcessor::updateNeedleModelLocked()

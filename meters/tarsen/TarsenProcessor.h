@@ -14,9 +14,10 @@
 // The recalculations (prepareToPlay, releaseResources,
 // updateRateDependentState, updateNeedleModel) take the callback lock, so
 // they never meet a block half-way, and the settings' derivation lock,
-// which a block only tries when it catches up with another instance. The
-// display getters expect the caller (the editor's timer) to hold the
-// callback lock.
+// which a block only tries when it catches up with another instance; a new
+// needle model is designed before the lock is taken and only copied in
+// under it. The display getters expect the caller (the editor's timer) to
+// hold the callback lock.
 
 #include "TarsenSettings.h"
 #include "VuMeterProcessor.h"

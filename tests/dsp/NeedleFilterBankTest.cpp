@@ -165,3 +165,62 @@ TEST (NeedleFilterBank, BatchLoopMatchesSampleBySample)
     EXPECT_EQ (bank.getCurrentIndex(), reference.getCurrentIndex());
     EXPECT_EQ (bank.processSample (0.5), reference.processSample (0.5));
 }
+
+// A model designed in another bank and taken over is, bit for bit, the model
+// the bank would have made itself: the sections, their offsets and the
+// indices, while the history of the audio it ran stays.
+TEST (NeedleFilterBank, ATakenDesignIsTheDesignMadeInPlace)
+{
+    struct Model
+    {
+        double rate, qMax, qMin, frequency;
+    };
+
+    // Both needle types, 44.1 kHz to 4 x 192 kHz, a frequency above the
+    // rate's limit, and a rate outside the usual range.
+    for (const auto m : { Model { 48000.0, 0.85, 0.43, 2.1 }, Model { 44100.0, 0.68, 0.55, 2.37 },
+                          Model { 768000.0, 0.85, 0.43, 1.2 }, Model { 48000.0, 0.68, 0.55, 30000.0 },
+                          Model { 8000.0, 0.85, 0.43, 2.37 } })
+    {
+        auto inPlace = makeBank (0.68, 0.55, m.rate);
+        for (int i = 0; i < 5000; ++i)
+            inPlace.processSample (0.9 * std::abs (std::sin (i * 0.003)));
+        auto taking = inPlace;
+
+        inPlace.setQMax (m.qMax);
+        inPlace.setQMin (m.qMin);
+        inPlace.setFrequency (m.frequency);
+        inPlace.updateQs();
+
+        NeedleFilterBank designer (0.68, 0.55, 16);
+        designer.setSampleRate (m.rate);
+        designer.setQMax (m.qMax);
+        designer.setQMin (m.qMin);
+        designer.setFrequency (m.frequency);
+        designer.updateQs();
+        taking.takeDesign (designer);
+
+        EXPECT_EQ (taking.getQMax(), inPlace.getQMax()) << m.rate;
+        EXPECT_EQ (taking.getQMin(), inPlace.getQMin()) << m.rate;
+        EXPECT_EQ (taking.getCurrentIndex(), inPlace.getCurrentIndex()) << m.rate;
+        EXPECT_EQ (taking.getPreviousIndex(), inPlace.getPreviousIndex()) << m.rate;
+
+        for (int s = 0; s < inPlace.getSectionCount(); ++s)
+        {
+            const auto a = taking.getSection (s), b = inPlace.getSection (s);
+            const auto ca = a.getCoefficients(), cb = b.getCoefficients();
+            EXPECT_TRUE (ca.c0 == cb.c0 && ca.c1 == cb.c1 && ca.c2 == cb.c2 && ca.c3 == cb.c3 && ca.c4 == cb.c4 && ca.c5 == cb.c5)
+                << m.rate << " section " << s;
+            EXPECT_EQ (a.getFrequency(), b.getFrequency()) << m.rate << " section " << s;
+            EXPECT_EQ (a.getQ(), b.getQ()) << m.rate << " section " << s;
+            EXPECT_EQ (a.getOffset(), b.getOffset()) << m.rate << " section " << s;
+            EXPECT_EQ (a.getRecursion().y1, b.getRecursion().y1) << m.rate << " section " << s << ": the history stays";
+        }
+
+        for (int i = 0; i < 20000; ++i)
+        {
+            const double x = (i / 2000) % 2 == 0 ? 1.3 : 0.02;
+            ASSERT_EQ (taking.processSample (x), inPlace.processSample (x)) << m.rate << " sample " << i;
+        }
+    }
+}

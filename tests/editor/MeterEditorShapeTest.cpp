@@ -110,6 +110,7 @@ public:
     std::vector<bool> modes;
     int followUps = 0, backPageLeft = 0;
     bool backStillShownWhenLeft = false;
+    bool followedWithTheLockHeld = false;
 
 private:
     void handleMeterCommand (int commandId) override { meterCommands.push_back (commandId); }
@@ -119,6 +120,7 @@ private:
     void followSettings() override
     {
         ++followUps;
+        followedWithTheLockHeld = followedWithTheLockHeld || ! isFreeForOtherThreads (this->processor.getCallbackLock());
         if constexpr (Processor::numNeedles == 2)
             this->followChangedSettings();
     }
@@ -382,6 +384,20 @@ TYPED_TEST (MeterEditorShape, EveryTickFollowsTheSettingsAndOnlyATickWithTheLock
         EXPECT_GT (this->meter (n).getLevel(), 0.5f) << n;
 }
 
+// The audio thread never waits for the settings a window follows: a tick
+// that took the callback lock lets it go before it follows them.
+TYPED_TEST (MeterEditorShape, TheSettingsAreFollowedWithTheCallbackLockFree)
+{
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        this->runSine (0.1, MeterTraits<typename TypeParam::Processor>::referencePeak);
+        this->tick();
+    }
+
+    EXPECT_EQ (this->editor->followUps, 3);
+    EXPECT_FALSE (this->editor->followedWithTheLockHeld);
+}
+
 TYPED_TEST (MeterEditorShape, EachOverLedLatchesUntilAClickOnAnyMeter)
 {
     auto& p = *this->processor;
@@ -571,24 +587,42 @@ struct LudraBack final : CompactBackPage
 
 SettingsRefresher ludraRefresher;
 
-struct LudraCompactEditor final : CompactMeterEditor<ZypLudraAudioProcessor, CompactFront, LudraBack>
+template <typename Processor>
+struct CompactEditorOf final : CompactMeterEditor<Processor, CompactFront, LudraBack>
 {
-    explicit LudraCompactEditor (ZypLudraAudioProcessor& p) : CompactMeterEditor (p, ludraSpec, ludraRefresher)
+    explicit CompactEditorOf (Processor& p) : CompactMeterEditor<Processor, CompactFront, LudraBack> (p, ludraSpec, ludraRefresher)
     {
-        start();
-        stopTimer(); // the test ticks
+        this->start();
+        this->stopTimer(); // the test ticks
     }
 
     void tick (int times)
     {
         for (int i = 0; i < times; ++i)
-            timerCallback();
+            this->timerCallback();
         deliverPostedMessages();
     }
 
 private:
     void handleMeterCommand (int) override {}
     void showMeterValue (int, float) override {}
+};
+
+using LudraCompactEditor = CompactEditorOf<ZypLudraAudioProcessor>;
+
+// A compact PPM meter whose settings reload runs whileReloading first, as a
+// read from a slow disk would take its time.
+struct SlowReloadLudra : ZypLudraAudioProcessor
+{
+    bool reloadSettings()
+    {
+        if (whileReloading)
+            whileReloading();
+
+        return ZypLudraAudioProcessor::reloadSettings();
+    }
+
+    std::function<void()> whileReloading;
 };
 } // namespace
 
@@ -621,6 +655,29 @@ TEST_F (CompactMeterEditorTest, ShowsTheFullMetersSettingsAndReloadsThemOnLeavin
     EXPECT_TRUE (editor.getFrontPanel().isVisible());
     EXPECT_NE (text (ludra::referenceSetting), reference);
     EXPECT_EQ (back.getTextOfSetting (ludra::referenceSetting), text (ludra::referenceSetting));
+}
+
+// A window that reloads the settings from the disk in its tick never keeps
+// the audio thread waiting for them, however long the reading takes.
+TEST_F (CompactMeterEditorTest, TheAudioPlaysOnWhileAWindowReloadsTheSettings)
+{
+    SlowReloadLudra p;
+    CompactEditorOf<SlowReloadLudra> editor (p);
+    editor.tick (SettingsRefresher::ticksPerReload - 1); // the next tick reloads
+    ASSERT_TRUE (editor.isSettingsRefresher());
+
+    PlayingThread audio (p);
+    int reloads = 0;
+    bool playedOn = false;
+    p.whileReloading = [&]
+    {
+        ++reloads;
+        playedOn = audio.playsMore (20);
+    };
+
+    editor.tick (1);
+    EXPECT_EQ (reloads, 1);
+    EXPECT_TRUE (playedOn) << "the audio thread waited for the window's reload";
 }
 
 // Each compact meter's windows have a refresher of their own, even in one

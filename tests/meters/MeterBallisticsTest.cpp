@@ -51,6 +51,104 @@ TYPED_TEST (VuBallistics, SineAtTheReferenceReadsZeroVu)
     }
 }
 
+namespace
+{
+// A VU meter whose window-side steps of a new needle model can be run one
+// at a time: the design, then its putting in place under the callback lock.
+template <typename Processor>
+struct NeedleModelSteps : Processor
+{
+    using Processor::designNeedleModel;
+
+    template <typename Design>
+    void put (const Design& design)
+    {
+        const juce::ScopedLock sl (this->getCallbackLock());
+        this->putNeedleModelLocked (design);
+    }
+};
+
+// Runs the same blocks of a swelling and fading sine through two processors
+// and expects their needles alike, bit for bit, after every block.
+template <typename Processor, typename Other>
+void expectNeedlesAlike (Processor& a, Other& b, double rate, long& sample, const std::string& what)
+{
+    using Traits = MeterTraits<Processor>;
+    const Signal signal = [rate] (int ch, long n)
+    {
+        const double swell = (n / (long) (rate * 0.05)) % 2 == 0 ? 0.9 : 0.01;
+        return (float) ((ch == 0 ? swell : 0.5 * swell) * std::sin (2.0 * pi * 1000.0 * (double) n / rate));
+    };
+
+    for (int block = 0; block < 100; ++block, sample += 480)
+    {
+        run (a, rate, 480 / rate, 2, signal, sample, 480);
+        run (b, rate, 480 / rate, 2, signal, sample, 480);
+        for (int n = 0; n < Traits::needles; ++n)
+            ASSERT_EQ (Traits::level (a, n), Traits::level (b, n)) << what << ", block " << block << ", needle " << n;
+    }
+}
+} // namespace
+
+// A new needle model that a window designs and then puts in place meters
+// exactly as one that the audio thread makes in place when it catches up
+// with a change made through another instance.
+TYPED_TEST (VuBallistics, ANeedleModelDesignedFirstMetersAsOneMadeInPlace)
+{
+    using Traits = MeterTraits<TypeParam>;
+    auto& a = *this->processor;
+    TypeParam b;
+    b.prepareToPlay (48000.0, 512);
+    long sample = 0;
+    expectNeedlesAlike (a, b, 48000.0, sample, "before any change");
+
+    struct Change
+    {
+        int setting;
+        float value;
+    };
+    for (const auto change : { Change { Traits::needleTypeSetting, 1.0f }, Change { Traits::integrationSetting, 0.2f },
+                               Change { Traits::needleTypeSetting, 0.0f }, Change { Traits::integrationSetting, 0.9f } })
+    {
+        // The window's steps in a; b finds the settings changed at its next block.
+        a.setMeterSetting (change.setting, change.value);
+        a.updateNeedleModel();
+        expectNeedlesAlike (a, b, 48000.0, sample, "setting " + std::to_string (change.setting) + " = " + std::to_string (change.value));
+    }
+}
+
+// A design that the settings or the rate have overtaken before it is put in
+// place gives way to the model of the settings and the rate of that moment.
+TYPED_TEST (VuBallistics, AnOvertakenNeedleModelDesignGivesWay)
+{
+    using Traits = MeterTraits<TypeParam>;
+    long sample = 0;
+
+    {
+        NeedleModelSteps<TypeParam> steps;
+        steps.prepareToPlay (48000.0, 512);
+        const auto design = steps.designNeedleModel();
+        steps.prepareToPlay (96000.0, 512);
+        steps.put (design);
+
+        TypeParam atTheNewRate;
+        atTheNewRate.prepareToPlay (96000.0, 512);
+        expectNeedlesAlike (atTheNewRate, steps, 96000.0, sample, "a rate changed since the design");
+    }
+
+    {
+        NeedleModelSteps<TypeParam> steps;
+        steps.prepareToPlay (48000.0, 512);
+        const auto design = steps.designNeedleModel();
+        this->processor->setMeterSetting (Traits::integrationSetting, 0.1f); // through another instance
+        steps.put (design);
+
+        TypeParam withTheNewSetting;
+        withTheNewSetting.prepareToPlay (48000.0, 512);
+        expectNeedlesAlike (withTheNewSetting, steps, 48000.0, sample, "a setting changed since the design");
+    }
+}
+
 template <typename Processor>
 class PpmBallistics : public MeterTest<Processor>
 {

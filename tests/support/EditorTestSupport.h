@@ -12,6 +12,7 @@
 #include "WidgetTestSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <future>
 #include <map>
@@ -79,6 +80,109 @@ public:
 private:
     std::promise<void> locked, release;
     std::thread thread;
+};
+
+// An audio thread that plays blocks of a sine into a processor, one after
+// the other, each under the processor's callback lock as the plug-in
+// wrappers take it, until the object goes.
+class PlayingThread
+{
+public:
+    explicit PlayingThread (juce::AudioProcessor& p)
+        : thread ([this, &p]
+        {
+            juce::AudioBuffer<float> buffer (2, 64);
+            juce::MidiBuffer midi;
+            for (long n = 0; playing; ++n)
+            {
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                {
+                    const float s = 0.5f * (float) std::sin ((double) (n * buffer.getNumSamples() + i) * 0.13);
+                    buffer.setSample (0, i, s);
+                    buffer.setSample (1, i, s);
+                }
+                {
+                    const juce::ScopedLock lock (p.getCallbackLock());
+                    p.processBlock (buffer, midi);
+                }
+                ++blocks;
+                std::this_thread::yield();
+            }
+        })
+    {
+    }
+
+    ~PlayingThread()
+    {
+        playing = false;
+        thread.join();
+    }
+
+    long blocksPlayed() const { return blocks.load(); }
+
+    // True once count more blocks than now have been played; false when
+    // that takes longer than the deadline.
+    bool playsMore (long count, std::chrono::milliseconds deadline = std::chrono::seconds (10)) const
+    {
+        const long target = blocks.load() + count;
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (blocks.load() < target)
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+private:
+    std::atomic<bool> playing { true };
+    std::atomic<long> blocks { 0 };
+    std::thread thread;
+};
+
+// Whether a thread other than this one could take the lock now (this one
+// may hold it: the lock is recursive).
+inline bool isFreeForOtherThreads (const juce::CriticalSection& lock)
+{
+    bool free = false;
+    onOtherThread ([&]
+    {
+        free = lock.tryEnter();
+        if (free)
+            lock.exit();
+    });
+    return free;
+}
+
+// Notes, on every repaint a (then visible) component asks for, whether
+// another thread could take a lock at that moment. The component owns it.
+class LockProbe : public juce::CachedComponentImage
+{
+public:
+    static LockProbe& attachTo (juce::Component& c, const juce::CriticalSection& lock)
+    {
+        c.setVisible (true); // an invisible component asks for nothing
+        auto* probe = new LockProbe (lock);
+        c.setCachedComponentImage (probe);
+        return *probe;
+    }
+
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return invalidate ({}); }
+    bool invalidate (const juce::Rectangle<int>&) override
+    {
+        ++(isFreeForOtherThreads (lock) ? repaintsWithTheLockFree : repaintsWithTheLockHeld);
+        return false;
+    }
+    void releaseResources() override {}
+
+    int repaintsWithTheLockFree = 0, repaintsWithTheLockHeld = 0;
+
+private:
+    explicit LockProbe (const juce::CriticalSection& l) : lock (l) {}
+
+    const juce::CriticalSection& lock;
 };
 
 template <typename Processor, typename Editor>

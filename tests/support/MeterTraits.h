@@ -77,6 +77,7 @@ struct MeterTraits<ZypTarsenAudioProcessor>
     static constexpr int overCountSetting = tarsen::overCountSetting;
     static constexpr int referenceSetting = tarsen::referenceSetting;
     static constexpr int integrationSetting = tarsen::integrationSetting;
+    static constexpr int needleTypeSetting = tarsen::needleTypeSetting;
     static constexpr float referencePeak = 0.12589254f; // -18 dBFS
     static inline const std::vector<ParameterEntry> parameters { { "lrms", "LR/MS", 0.0f }, { "hold", "Hold", 0.0f },
                                                                  { "lagTime", "LagTime", 0.0f }, { "trim", "Trim", 0.5f },
@@ -228,6 +229,8 @@ struct MeterTraits<ZypKelvoAudioProcessor>
     static constexpr int overReferenceSetting = kelvo::overReferenceSetting;
     static constexpr int overCountSetting = kelvo::overCountSetting;
     static constexpr int referenceSetting = kelvo::referenceSetting;
+    static constexpr int integrationSetting = kelvo::integrationSetting;
+    static constexpr int needleTypeSetting = kelvo::needleTypeSetting;
     static constexpr float referencePeak = 0.12589254f; // -18 dBFS
     static inline const std::vector<ParameterEntry> parameters { { "hold", "Hold", 0.0f }, { "latency", "Latency Compensation", 0.0f },
                                                                  { "trim", "Trim", 0.5f }, { "active", "Active", 0.0f } };
