@@ -124,9 +124,7 @@ void ZypTarsenAudioProcessorEditor::refreshNeedleModel()
     // The processor also brings its needle model up to the process-wide
     // settings by itself at its next block, so this never waits for a block
     // in progress: it rebuilds the model now only when no block is running.
-    const juce::ScopedTryLock lock (processor.getCallbackLock());
-    if (lock.isLocked())
-        processor.updateNeedleModel();
+    processor.tryUpdateNeedleModel();
 }
 
 void ZypTarsenAudioProcessorEditor::showMeterValue (int index, float value)

@@ -190,6 +190,22 @@ void ZypTarsenAudioProcessor::updateNeedleModel()
     const auto design = designNeedleModel();
 
     const juce::ScopedLock sl (getCallbackLock());
+    putNeedleModelInPlaceLocked (design);
+}
+
+bool ZypTarsenAudioProcessor::tryUpdateNeedleModel()
+{
+    const auto design = designNeedleModel();
+
+    const juce::ScopedTryLock sl (getCallbackLock());
+    if (sl.isLocked())
+        putNeedleModelInPlaceLocked (design);
+
+    return sl.isLocked();
+}
+
+void ZypTarsenAudioProcessor::putNeedleModelInPlaceLocked (const NeedleModelDesign& design)
+{
     const auto derivation = settings().guard.lock();
     settings().needleFrequency.set (putNeedleModelLocked (design));
 }

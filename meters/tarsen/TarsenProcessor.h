@@ -66,7 +66,11 @@ public:
     int getSeenSettingsChangeCount() const noexcept { return seenSettingsChangeCount.load (std::memory_order_relaxed); }
     void setSeenSettingsChangeCount (int count) noexcept { seenSettingsChangeCount.store (count, std::memory_order_relaxed); }
 
+    // The needle model made anew from the process-wide settings (designed
+    // before the callback lock is taken); the try waits for no block in
+    // progress and leaves the model as it is when one is (false).
     void updateNeedleModel();
+    bool tryUpdateNeedleModel();
 
     //==============================================================================
     // The editor's call point (with the shared part's).
@@ -88,6 +92,7 @@ private:
     // Callback lock and the settings' derivation lock held.
     void recalculateRates();
     void updateNeedleModelLocked();
+    void putNeedleModelInPlaceLocked (const NeedleModelDesign&);
     void applySettingChangesFromOtherInstances();
     void initialiseParameters();
 
