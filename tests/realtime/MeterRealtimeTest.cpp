@@ -7,6 +7,7 @@
 // system call.
 
 #include "AudioThreadWatch.h"
+#include "HostBlocks.h"
 #include "MeterTraits.h"
 
 #include <gtest/gtest.h>
@@ -30,45 +31,23 @@ const BlockCase blockCases[] = { { 64, 2, 2 }, { 64, 1, 1 }, { 64, 1, 2 }, { 512
 constexpr double rate = 48000.0;
 constexpr int blocksPerRun = 48;
 
-// A host parameter and the values its automation steps through, block by
-// block: each differs from the one before, so every block changes it.
+// A host parameter of a processor and the values its automation steps
+// through; empty when it is none of the meters' parameters.
 struct Automation
 {
-    int index;
+    juce::AudioProcessorParameter* parameter;
     std::vector<float> values;
 };
 
-template <typename Processor>
-std::vector<Automation> automationOf()
+std::vector<Automation> automationOf (juce::AudioProcessor& p)
 {
-    using Traits = MeterTraits<Processor>;
-    std::vector<Automation> automation {
-        { Traits::hold, { 0.0f, 0.5f, 1.0f } }, // off, hold, infinity
-        { Traits::lag, { 0.0f, 0.3f } },        // no display delay, 300 ms
-        { Traits::trim, { 0.25f, 0.75f } },     // -10 dB, +10 dB
-        { Traits::active, { 1.0f, 0.0f } },
-    };
-    if (Traits::lrms >= 0)
-        automation.push_back ({ Traits::lrms, { 0.0f, 1.0f } }); // LR, MS
+    std::vector<Automation> automation;
+    for (auto* parameter : p.getParameters())
+    {
+        const auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
+        automation.push_back ({ parameter, automationValues (withId != nullptr ? withId->paramID.toStdString() : std::string()) });
+    }
     return automation;
-}
-
-// A square wave beyond full scale (overs) for eight blocks, then silence
-// for eight.
-void fillBlock (juce::AudioBuffer<float>& buffer, long block)
-{
-    if ((block / 8) % 2 != 0)
-    {
-        buffer.clear();
-        return;
-    }
-
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        auto* samples = buffer.getWritePointer (ch);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            samples[i] = (i / 16) % 2 == 0 ? 1.25f : -1.25f;
-    }
 }
 
 // How the oversampling is switched before a run: through the processor
@@ -98,9 +77,7 @@ TYPED_TEST (MeterOnAudioThread, BlocksAllocateNothingWaitForNoOtherLockAndMakeNo
     if (! this->audioThread.systemCallNote().empty())
         std::cout << this->audioThread.systemCallNote() << std::endl;
 
-    const auto automation = automationOf<TypeParam>();
     auto another = std::make_unique<TypeParam>();
-    ASSERT_EQ ((int) automation.size(), another->getNumParameters()) << "every host parameter is automated";
 
     for (const auto& c : blockCases)
     {
@@ -112,7 +89,9 @@ TYPED_TEST (MeterOnAudioThread, BlocksAllocateNothingWaitForNoOtherLockAndMakeNo
         Traits::setDefaults (*p);
         setLayout (*p, c.inputs, c.outputs);
         p->prepareToPlay (rate, c.blockSize);
-        auto& parameters = p->getParameters();
+        const auto automation = automationOf (*p);
+        for (const auto& a : automation)
+            ASSERT_FALSE (a.values.empty()) << a.parameter->getName (100) << " is not automated";
 
         juce::AudioBuffer<float> buffer (std::max (c.inputs, c.outputs), c.blockSize);
         juce::MidiBuffer midi;
@@ -129,9 +108,9 @@ TYPED_TEST (MeterOnAudioThread, BlocksAllocateNothingWaitForNoOtherLockAndMakeNo
                 for (int b = 0; b < blocksPerRun; ++b, ++block)
                 {
                     for (const auto& a : automation)
-                        parameters[a.index]->setValue (a.values[(size_t) block % a.values.size()]);
+                        a.parameter->setValue (automationValue (a.values, block));
 
-                    fillBlock (buffer, block);
+                    fillBlock (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), c.blockSize, block);
                     const juce::ScopedLock lock (p->getCallbackLock());
                     p->processBlock (buffer, midi);
                 }
