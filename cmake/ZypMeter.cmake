@@ -48,6 +48,61 @@ function(_zyp_export_only target)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
 endfunction()
 
+# JUCE 7.0.5's VST3 wrapper allocates and frees on the audio thread in
+# every block: ClientBufferMapperData::setUpInputChannels (juce_VST3Common.h)
+# copies each bus's channel mapping, a std::vector, by value. JUCE 7.0.6
+# mended it by taking a reference. Until the installed JUCE has that, the
+# VST3 targets compile against a copy of that one header with that one line
+# mended, written into the build tree at the header's own place in the
+# modules and put ahead of them; nothing else uses it. A JUCE that takes the
+# reference already is used as it is; one whose line reads otherwise builds
+# unchanged, with a message.
+function(_zyp_mend_vst3_common_header)
+    set(header juce_audio_processors/format_types/juce_VST3Common.h)
+    set(installed "${JUCE_MODULES_DIR}/${header}")
+    set(folder "${CMAKE_BINARY_DIR}/juce-mended")
+    set(copying "const auto mapping = map[busIndex];")
+    set(referring "const auto& mapping = map[busIndex];")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${installed}")
+
+    # file(READ) gives the lines without their carriage returns (JUCE ends
+    # its lines with both); the copy gets them back when every line had one.
+    file(READ "${installed}" text)
+    file(SIZE "${installed}" bytes)
+    string(LENGTH "${text}" characters)
+    string(REPLACE "\n" "" joined "${text}")
+    string(LENGTH "${joined}" withoutLineFeeds)
+    math(EXPR lineFeeds "${characters} - ${withoutLineFeeds}")
+    math(EXPR returns "${bytes} - ${characters}")
+
+    string(FIND "${text}" "${copying}" first)
+    string(FIND "${text}" "${copying}" last REVERSE)
+    string(FIND "${text}" "${referring}" mended)
+
+    set(ZYP_VST3_MENDED_MODULES "" PARENT_SCOPE)
+    if(first GREATER_EQUAL 0 AND first EQUAL last AND (returns EQUAL 0 OR returns EQUAL lineFeeds))
+        string(REPLACE "${copying}" "${referring}" text "${text}")
+        if(returns GREATER 0)
+            string(ASCII 13 carriageReturn)
+            string(REPLACE "\n" "${carriageReturn}\n" text "${text}")
+        endif()
+        # Written only when it changes, so that a new configuration rebuilds nothing.
+        set(draft "${CMAKE_BINARY_DIR}/CMakeFiles/juce_VST3Common.h.mended")
+        file(WRITE "${draft}" "${text}")
+        configure_file("${draft}" "${folder}/${header}" COPYONLY)
+        set(ZYP_VST3_MENDED_MODULES "${folder}" PARENT_SCOPE)
+    else()
+        file(REMOVE_RECURSE "${folder}")
+        if(mended LESS 0)
+            message(STATUS "JUCE's ${header} does not read as 7.0.5's or 7.0.6's: its VST3 wrapper is built as installed")
+        endif()
+    endif()
+endfunction()
+
+if(ZYP_BUILD_PLUGINS)
+    _zyp_mend_vst3_common_header()
+endif()
+
 function(zyp_add_meter_plugin target)
     cmake_parse_arguments(ARG "" "PLUGIN_NAME;PRODUCT_NAME;PLUGIN_CODE;LV2_URI" "SOURCES;LINK" ${ARGN})
 
@@ -95,6 +150,9 @@ function(zyp_add_meter_plugin target)
     target_link_libraries(${target} PRIVATE ${ARG_LINK} zyp_juce)
 
     _zyp_export_only(${target}_VST3 ${ZYP_VST3_ENTRY_POINTS})
+    if(ZYP_VST3_MENDED_MODULES)
+        target_include_directories(${target}_VST3 BEFORE PRIVATE "${ZYP_VST3_MENDED_MODULES}")
+    endif()
     _zyp_export_only(${target}_LV2 ${ZYP_LV2_ENTRY_POINTS})
 
     # The Standalone runs JUCE's Standalone window in an application of our

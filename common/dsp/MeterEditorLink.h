@@ -10,7 +10,16 @@
 // stores the new values before it sets their bit (release), and the editor
 // takes the bits before it reads the values (acquire), so it reads values at
 // least as new as the bits it took.
+//
+// Which thread is the message thread is told without a lock: registering
+// notes the id of the thread it runs on, and a change compares its own
+// thread's id with it (a read of the thread's own state, no system call).
+// JUCE's MessageManager::existsAndIsCurrentThread() would lock a mutex that
+// the message thread takes too, on the audio thread, for every automated
+// parameter. While no editor is registered, every change only sets its bit,
+// and the next editor to register drops them.
 
+#include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -43,26 +52,29 @@ public:
     // set after that is read again at the editor's next tick.
     void attach (MeterEditorLink* newLink) noexcept
     {
-        jassert (isMessageThread());
+        jassert (juce::MessageManager::existsAndIsCurrentThread());
         link = newLink;
+        linkThread.store (newLink != nullptr ? juce::Thread::getCurrentThreadId() : nullptr, std::memory_order_relaxed);
         pending.exchange (0, std::memory_order_acquire);
     }
 
     void detach (MeterEditorLink* oldLink) noexcept
     {
-        jassert (isMessageThread());
+        jassert (juce::MessageManager::existsAndIsCurrentThread());
         if (link == oldLink)
+        {
             link = nullptr;
+            linkThread.store (nullptr, std::memory_order_relaxed);
+        }
     }
 
     MeterEditorLink* getLink() const noexcept { return link; }
 
     void parameterChanged (int index, float value)
     {
-        if (isMessageThread())
+        if (isLinkThread())
         {
-            if (link != nullptr)
-                link->parameterChanged (index, value);
+            link->parameterChanged (index, value);
         }
         else if (index >= 0 && index < 31)
         {
@@ -72,10 +84,9 @@ public:
 
     void signatureAndSizeChanged (const juce::String& signature, int size)
     {
-        if (isMessageThread())
+        if (isLinkThread())
         {
-            if (link != nullptr)
-                link->setSignatureAndSize (signature, size);
+            link->setSignatureAndSize (signature, size);
         }
         else
         {
@@ -86,10 +97,17 @@ public:
     // The editor's timer: the bits set since the last call.
     std::uint32_t takePending() noexcept { return pending.exchange (0, std::memory_order_acquire); }
 
-    static bool isMessageThread() noexcept { return juce::MessageManager::existsAndIsCurrentThread(); }
-
 private:
-    MeterEditorLink* link = nullptr; // message thread only
+    // True on the thread that registered the editor, while it is
+    // registered. Only that thread stores its own id, so a thread that reads
+    // it back is that thread, and may use link.
+    bool isLinkThread() const noexcept
+    {
+        return linkThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
+    }
+
+    MeterEditorLink* link = nullptr; // the message thread only
+    std::atomic<juce::Thread::ThreadID> linkThread { nullptr };
     std::atomic<std::uint32_t> pending { 0 };
 };
 } // namespace zyp

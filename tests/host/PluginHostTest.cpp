@@ -1,6 +1,7 @@
 // A host built on JUCE's hosting classes loads every meter's VST3 and LV2
 // plug-in from the build tree and drives it as a DAW would.
 
+#include "BuiltMeters.h"
 #include "HostedTarsen.h"
 #include "TestSupport.h"
 #include "Vst3Module.h"
@@ -19,32 +20,8 @@ namespace
 using zyp::test::Format;
 using zyp::test::Vst3Module;
 
-// What the host must find of each meter.
-struct Meter
-{
-    const char* name;
-    const char* vst3;
-    const char* lv2;
-    const char* lv2Uri;
-    std::vector<std::pair<const char*, const char*>> parameters; // name, ID
-    const char* latency; // the display delay parameter's name
-    const char* lrms;    // the LR/MS switch's name, or none
-};
-
-const Meter meters[] = {
-    { "ZYP TARSEN", ZYP_TARSEN_VST3, ZYP_TARSEN_LV2, ZYP_TARSEN_LV2_URI,
-      { { "LR/MS", "lrms" }, { "Hold", "hold" }, { "LagTime", "lagTime" }, { "Trim", "trim" }, { "Active", "active" } },
-      "LagTime", "LR/MS" },
-    { "ZYP DRAVIK", ZYP_DRAVIK_VST3, ZYP_DRAVIK_LV2, ZYP_DRAVIK_LV2_URI,
-      { { "Hold", "hold" }, { " LR/MS ", "lrms" }, { "Latency Compensation", "latency" }, { "Trim", "trim" }, { "Active", "active" } },
-      "Latency Compensation", " LR/MS " },
-    { "ZYP KELVO", ZYP_KELVO_VST3, ZYP_KELVO_LV2, ZYP_KELVO_LV2_URI,
-      { { "Hold", "hold" }, { "Latency Compensation", "latency" }, { "Trim", "trim" }, { "Active", "active" } },
-      "Latency Compensation", nullptr },
-    { "ZYP LUDRA", ZYP_LUDRA_VST3, ZYP_LUDRA_LV2, ZYP_LUDRA_LV2_URI,
-      { { "Hold", "hold" }, { "Latency Compensation", "latency" }, { "Trim", "trim" }, { "Active", "active" } },
-      "Latency Compensation", nullptr },
-};
+using Meter = zyp::test::BuiltMeter;
+const auto& meters = zyp::test::builtMeters;
 
 constexpr const char* makersAddress = "https://zypwerk.com";
 

@@ -2,16 +2,11 @@
 // shows its host only its format's entry points, and a host that closes it
 // after its last instance gets all of it back (no mapping of it remains).
 
+#include "Lv2Module.h"
 #include "Vst3Module.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
-
-#include <lv2/atom/atom.h>
-#include <lv2/buf-size/buf-size.h>
-#include <lv2/core/lv2.h>
-#include <lv2/options/options.h>
-#include <lv2/urid/urid.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -29,6 +24,7 @@
 
 namespace
 {
+using zyp::test::Lv2Module;
 using zyp::test::Vst3Module;
 
 enum class Kind { vst3, lv2 };
@@ -196,73 +192,6 @@ long countMappings (const std::string& file)
     const auto mappings = readMappings();
     return std::count_if (mappings.begin(), mappings.end(), [&] (const Mapping& m) { return m.file == file; });
 }
-
-//==============================================================================
-// An LV2 module opened as a host does: its descriptor, and one instance made
-// with the features JUCE's LV2 wrapper asks for (URID map, bounded block
-// length, and options that give the largest block).
-class Lv2Module
-{
-public:
-    explicit Lv2Module (const char* library)
-        : handle (::dlopen (library, RTLD_NOW | RTLD_LOCAL)),
-          bundle (juce::File (library).getParentDirectory().getFullPathName() + "/")
-    {
-        if (auto* get = reinterpret_cast<const LV2_Descriptor* (*) (std::uint32_t)> (symbol ("lv2_descriptor")))
-            descriptor = get (0);
-    }
-
-    ~Lv2Module()
-    {
-        if (instance != nullptr)
-            descriptor->cleanup (instance);
-        if (handle != nullptr)
-            ::dlclose (handle);
-    }
-
-    void* symbol (const char* name) const { return handle != nullptr ? ::dlsym (handle, name) : nullptr; }
-
-    // One instance at 48 kHz for blocks of up to 512 samples; false when the
-    // plug-in makes none.
-    bool instantiate()
-    {
-        instance = descriptor->instantiate (descriptor, 48000.0, bundle.toRawUTF8(), features);
-        return instance != nullptr;
-    }
-
-    const LV2_Descriptor* descriptor = nullptr;
-
-private:
-    // Each URI's number is its place in the list, counted from 1.
-    static LV2_URID map (LV2_URID_Map_Handle self, const char* uri)
-    {
-        auto& uris = static_cast<Lv2Module*> (self)->uris;
-        for (std::size_t i = 0; i < uris.size(); ++i)
-            if (uris[i] == uri)
-                return (LV2_URID) i + 1;
-
-        uris.emplace_back (uri);
-        return (LV2_URID) uris.size();
-    }
-
-    void* handle = nullptr;
-    juce::String bundle;
-    LV2_Handle instance = nullptr;
-
-    std::vector<std::string> uris;
-    LV2_URID_Map urids { this, map };
-    std::int32_t maxBlockLength = 512;
-    const LV2_Options_Option options[2] {
-        { LV2_OPTIONS_INSTANCE, 0, map (this, LV2_BUF_SIZE__maxBlockLength), sizeof (maxBlockLength), map (this, LV2_ATOM__Int), &maxBlockLength },
-        {}
-    };
-    const LV2_Feature mapFeature { LV2_URID__map, &urids };
-    const LV2_Feature boundedBlockLength { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-    const LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
-    const LV2_Feature* const features[4] { &mapFeature, &boundedBlockLength, &optionsFeature, nullptr };
-
-    JUCE_DECLARE_NON_COPYABLE (Lv2Module)
-};
 
 void PrintTo (const Module& module, std::ostream* out)
 {

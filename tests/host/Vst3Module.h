@@ -132,6 +132,10 @@ public:
 
     bool isLoaded() const { return factory != nullptr; }
 
+    // The component and its controller, once created and connected.
+    Steinberg::Vst::IComponent* getComponent() const { return component; }
+    Steinberg::Vst::IEditController* getController() const { return controller; }
+
     // A symbol of the open module, or nullptr.
     void* symbol (const char* name) const { return handle != nullptr ? ::dlsym (handle, name) : nullptr; }
 
