@@ -9,7 +9,8 @@
 //   open, after its first paint, less the heap in use before);
 // - the longest wait of a thread playing blocks for the processor's callback
 //   lock while the window is open and follows its settings
-//   ("longest_wait_us"; editorLockWait).
+//   ("longest_wait_us", and the wait 99 % of the blocks that waited stayed
+//   within, "wait_p99_us"; editorLockWait).
 // A meter's benchmark source registers them for its processor and editor
 // (registerEditorBenchmarks).
 
@@ -27,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace juce
 {
@@ -171,9 +173,10 @@ void editorMemory (benchmark::State& state)
 
     state.counters["bytes"] = bytes / (double) state.iterations();
 }
+
 // A thread that plays blocks of 64 samples at 48 kHz through a processor one
 // after the other, each under the processor's callback lock as the plug-in
-// wrappers take it, and keeps the longest it waited for that lock when
+// wrappers take it, and keeps how long it waited for that lock whenever
 // another thread held it.
 template <typename Processor>
 class PlayingThread
@@ -181,17 +184,30 @@ class PlayingThread
 public:
     static constexpr int blockSize = 64;
 
-    explicit PlayingThread (Processor& p) : processor (p), thread ([this] { play(); }) {}
-
-    ~PlayingThread()
+    explicit PlayingThread (Processor& p) : processor (p)
     {
-        playing = false;
-        thread.join();
+        waits.reserve (1 << 22);
+        thread = std::thread ([this] { play(); });
     }
 
-    double longestWaitMicroseconds() const { return (double) longestWait.load() * 1.0e-3; }
+    ~PlayingThread() { stop(); }
+
+    // Once the thread has stopped (stop): the blocks that waited, and the
+    // wait that a share of them (0..1) waited at most.
+    void stop()
+    {
+        playing = false;
+        if (thread.joinable())
+            thread.join();
+        std::sort (waits.begin(), waits.end());
+    }
+
     long blocksPlayed() const { return blocks.load(); }
-    long blocksThatWaited() const { return waits.load(); }
+    long blocksThatWaited() const { return (long) waits.size(); }
+    double waitMicroseconds (double share) const
+    {
+        return waits.empty() ? 0.0 : (double) waits[(size_t) (share * (double) (waits.size() - 1))] * 1.0e-3;
+    }
 
 private:
     void play()
@@ -218,8 +234,8 @@ private:
                 const auto asked = Clock::now();
                 lock.enter();
                 const long waited = (long) std::chrono::duration_cast<std::chrono::nanoseconds> (Clock::now() - asked).count();
-                longestWait.store (std::max (longestWait.load(), waited));
-                ++waits;
+                if (waits.size() < waits.capacity())
+                    waits.push_back (waited);
             }
             processor.processBlock (buffer, midi);
             lock.exit();
@@ -230,7 +246,8 @@ private:
 
     Processor& processor;
     std::atomic<bool> playing { true };
-    std::atomic<long> longestWait { 0 }, blocks { 0 }, waits { 0 };
+    std::atomic<long> blocks { 0 };
+    std::vector<long> waits; // nanoseconds, the playing thread's until it stops
     std::thread thread;
 };
 
@@ -268,7 +285,9 @@ void editorLockWait (benchmark::State& state, int ticksPerIteration, std::functi
         }
     }
 
-    state.counters["longest_wait_us"] = playing.longestWaitMicroseconds();
+    playing.stop();
+    state.counters["longest_wait_us"] = playing.waitMicroseconds (1.0);
+    state.counters["wait_p99_us"] = playing.waitMicroseconds (0.99);
     state.counters["blocks_played"] = (double) playing.blocksPlayed();
     state.counters["blocks_that_waited"] = (double) playing.blocksThatWaited();
 }
