@@ -23,6 +23,9 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +66,60 @@ bool alsaHasItsJackDevice()
 }
 
 //==============================================================================
+// JACK runs at most eight servers on a machine at once (its shared registry
+// has room for no more; a server started beyond them never comes up). The
+// test servers of every test process on the machine share four places, so
+// that tests run side by side (ctest -j) leave room for the machine's own
+// servers: a place is a lock on a file of its own, taken for the life of a
+// server. A test takes a free place, or waits for one; the lock goes with
+// the process, however it ends. (Without the files, a test takes none.)
+class JackServerPlace
+{
+public:
+    JackServerPlace()
+    {
+        constexpr int places = 4;
+        int lockFiles[places];
+
+        for (int i = 0; i < places; ++i)
+        {
+            const auto path = "/tmp/zyp-jack-server-place-" + std::to_string (i);
+            lockFiles[i] = ::open (path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+        }
+
+        // A free place if there is one, else the wait for one of them.
+        for (int i = 0; i < places && held < 0; ++i)
+            if (lockFiles[i] >= 0 && ::flock (lockFiles[i], LOCK_EX | LOCK_NB) == 0)
+                held = lockFiles[i];
+
+        const int waitFor = (int) (::getpid() % places);
+        if (held < 0 && lockFiles[waitFor] >= 0)
+        {
+            int result;
+            while ((result = ::flock (lockFiles[waitFor], LOCK_EX)) != 0 && errno == EINTR)
+            {
+            }
+            if (result == 0)
+                held = lockFiles[waitFor];
+        }
+
+        for (const int f : lockFiles)
+            if (f >= 0 && f != held)
+                ::close (f);
+    }
+
+    ~JackServerPlace()
+    {
+        if (held >= 0)
+            ::close (held);
+    }
+
+private:
+    int held = -1;
+
+    JUCE_DECLARE_NON_COPYABLE (JackServerPlace)
+};
+
 // A JACK server of the test's own, under a name of its own (whatever server
 // the machine runs under the default name), on the dummy driver: two inputs
 // and two outputs at 48 kHz. It ends with the test, or when the test process
@@ -181,6 +238,7 @@ private:
     }
 
     static inline int servers = 0;
+    const JackServerPlace place; // taken before the server starts, given back once it has stopped
     const juce::File log, listing; // the server's output, and the last port listing
     pid_t pid = 0;
     bool killed = false;
