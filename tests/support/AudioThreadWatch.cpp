@@ -50,7 +50,6 @@ struct ThreadCounts
 {
     long allocations;
     long releases;
-    long blockingLocks;
     long tryLocks;
     int numLocks;
     LockEntry locks[maxLocks]; // beyond maxLocks objects, the rest count under nullptr in the last entry
@@ -79,7 +78,6 @@ void noteBlockingLock (const void* object) noexcept
     if (! countingHere)
         return;
 
-    ++counts.blockingLocks;
     for (int i = 0; i < counts.numLocks; ++i)
     {
         if (counts.locks[i].object == object)
@@ -336,6 +334,11 @@ WatchedThread::~WatchedThread()
     supervisor.join();
 }
 
+bool WatchedThread::watchesSystemCalls() const noexcept
+{
+    return listenerFd.load() >= 0;
+}
+
 void WatchedThread::run (const std::function<void()>& work)
 {
     std::unique_lock<std::mutex> lock (mutex);
@@ -351,10 +354,12 @@ WatchFigures WatchedThread::takeFigures()
     WatchFigures f;
     f.allocations = counts.allocations;
     f.releases = counts.releases;
-    f.blockingLocks = counts.blockingLocks;
     f.tryLocks = counts.tryLocks;
     for (int i = 0; i < counts.numLocks; ++i)
+    {
         f.locks.push_back ({ counts.locks[i].object, counts.locks[i].count });
+        f.blockingLocks += counts.locks[i].count;
+    }
     std::stable_sort (f.locks.begin(), f.locks.end(), [] (const auto& a, const auto& b) { return a.count > b.count; });
 
     for (long number = 0; number <= maxCallNumber; ++number)
@@ -421,7 +426,6 @@ bool WatchedThread::installFilter()
     if (fd < 0)
         return fail ("seccomp (SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER)");
 
-    listener = (int) fd;
     listenerFd = (int) fd;
     return true;
 }

@@ -91,7 +91,7 @@ public:
 
     // False where the kernel lets no thread hand its system calls to a
     // supervisor; systemCallNote() says why.
-    bool watchesSystemCalls() const noexcept { return listener >= 0; }
+    bool watchesSystemCalls() const noexcept;
 
     // Why system calls are not watched, or which one is not counted (a read
     // of the monotonic clock that makes a system call on this machine);
@@ -105,7 +105,6 @@ private:
     void leaveOutClockReads();
 
     std::thread supervisor, thread;
-    int listener = -1;
     std::string note;
 
     std::mutex mutex;
