@@ -14,6 +14,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "Relaxed.h"
+
 namespace zyp::dsp
 {
 // The mid attenuation of the full meters' matrix by their setting: x0.5
@@ -204,20 +206,43 @@ struct PeakHold
 // due for a millisecond or more (the delay is at most 999 ms): a tick that
 // comes after that (a long delay, a late tick) finds its over, if no tick
 // has shown it, kept aside for the next tick (the overdue over).
+//
+// The audio thread writes one set of rings and the display keeps a copy of
+// its own (DisplayMirror, MeterDisplay.h), which it brings up to date while
+// the audio thread writes on: what the two share (the entries, the write
+// position, the count, the overdue overs) is kept in relaxed atomics. The
+// read position (the cursor) is the display's; the audio thread's rings
+// follow it at the start of a block (for the overdue overs).
 template <int needles>
+struct RingPosition
+{
+    int writeIndex;
+    std::int64_t entries;
+    std::array<float, (size_t) needles> overdue;
+    std::array<std::uint32_t, (size_t) needles> overdueCount;
+};
+
+template <int needles, bool shared = false>
 class DisplayDelayRings
 {
 public:
     static constexpr int size = 1001;
     static constexpr int maxDelay = 999;
 
-    std::array<std::array<float, size>, needles> needle {}, hold {}, over {};
-    int writeIndex = 0;
+    template <typename T>
+    using Value = MaybeRelaxed<T, shared>;
+    using Ring = std::array<Value<float>, size>;
+    std::array<Ring, needles> needle {}, hold {}, over {};
+    Value<int> writeIndex { 0 };
     int readIndex = 0;
     int sampleCounter = 0;
     int samplesPerMs = 44;
-    std::int64_t entries = 0; // written since the last clear; the newest is at the write index
-    std::array<float, needles> overdue {}; // the highest over written over before a tick showed it
+    Value<std::int64_t> entries { 0 }; // written since the last clear; the newest is at the write index
+    // The highest over written over before a tick showed it, and a count of
+    // the overs written over since the last clear (see takeOverdue).
+    std::array<Value<float>, needles> overdue {};
+    std::array<Value<std::uint32_t>, needles> overdueCount {};
+    Value<std::uint32_t> clears { 0 }; // grows at every clear
 
     // Metered samples per entry at an effective rate: int(rate x 0.001), the
     // 0.001 in single precision (44 at 44100 Hz, 176 at 4 x 44100 Hz).
@@ -228,16 +253,24 @@ public:
     {
         for (int n = 0; n < needles; ++n)
         {
-            needle[(size_t) n].fill (needleAndHold);
-            hold[(size_t) n].fill (needleAndHold);
-            over[(size_t) n].fill (overValue);
+            for (int i = 0; i < size; ++i)
+            {
+                writeValue (needle[(size_t) n][(size_t) i], needleAndHold);
+                writeValue (hold[(size_t) n][(size_t) i], needleAndHold);
+                writeValue (over[(size_t) n][(size_t) i], overValue);
+            }
+
+            writeValue (overdue[(size_t) n], 0.0f);
+            writeValue (overdueCount[(size_t) n], 0);
         }
 
-        writeIndex = readIndex = sampleCounter = 0;
-        entries = shownUpTo = 0;
-        overdue.fill (0.0f);
+        writeValue (writeIndex, 0);
+        writeValue (entries, 0);
+        readIndex = sampleCounter = 0;
+        shownUpTo = 0;
         dueFrom = 1;
         dueTo = 0;
+        writeValue (clears, readValue (clears) + 1);
     }
 
     // One metered sample: true when a millisecond is complete and the write
@@ -248,22 +281,37 @@ public:
             return false;
 
         sampleCounter = 0;
-        writeIndex = writeIndex == size - 1 ? 0 : writeIndex + 1;
-        ++entries;
+        const int w = readValue (writeIndex);
+        writeValue (writeIndex, w == size - 1 ? 0 : w + 1);
+        writeValue (entries, readValue (entries) + 1);
         return true;
     }
 
     void write (int n, float needleValue, float holdValue, float overValue) noexcept
     {
-        needle[(size_t) n][(size_t) writeIndex] = needleValue;
-        hold[(size_t) n][(size_t) writeIndex] = holdValue;
+        const auto w = (size_t) readValue (writeIndex);
+        writeValue (needle[(size_t) n][w], needleValue);
+        writeValue (hold[(size_t) n][w], holdValue);
 
         // The entry written over, size entries back, is due; its over is kept
         // when no tick has shown it yet.
-        float& entry = over[(size_t) n][(size_t) writeIndex];
-        if (entry > overdue[(size_t) n] && entries - size > shownUpTo)
-            overdue[(size_t) n] = entry;
-        entry = overValue;
+        auto& entry = over[(size_t) n][w];
+        const float old = readValue (entry);
+        if (old > 0.0f && readValue (entries) - size > shownUpTo)
+        {
+            if (old > readValue (overdue[(size_t) n]))
+                writeValue (overdue[(size_t) n], old);
+            writeValue (overdueCount[(size_t) n], readValue (overdueCount[(size_t) n]) + 1);
+        }
+        writeValue (entry, overValue);
+    }
+
+    // The display has shown the overdue over it found with the given count:
+    // it is let go unless another over has been kept since.
+    void takeOverdue (int n, std::uint32_t countSeen) noexcept
+    {
+        if (readValue (overdueCount[(size_t) n]) == countSeen)
+            writeValue (overdue[(size_t) n], 0.0f);
     }
 
     // A display tick: the read index at the entry lagMs milliseconds behind
@@ -274,11 +322,11 @@ public:
     void updateReadIndex (int lagMs) noexcept
     {
         const int behind = lagMs < 1000 ? lagMs : maxDelay;
-        readIndex = writeIndex - behind;
+        readIndex = readValue (writeIndex) - behind;
         if (readIndex < 0)
             readIndex += size;
 
-        const std::int64_t due = entries - behind;
+        const std::int64_t due = readValue (entries) - behind;
         dueFrom = shownUpTo + 1;
         dueTo = due;
         shownUpTo = std::max (shownUpTo, due);
@@ -286,16 +334,33 @@ public:
 
     int previousIndex() const noexcept { return readIndex == 0 ? size - 1 : readIndex - 1; }
 
+    // The ring index of the entry with the given count (written since the
+    // last clear; the count of the newest is entries).
+    int indexOfEntry (std::int64_t entry) const noexcept
+    {
+        const auto back = (int) ((readValue (entries) - entry) % size);
+        const int index = readValue (writeIndex) - back;
+        return index < 0 ? index + size : index;
+    }
+
+    // The count of the entry at the read index.
+    std::int64_t readEntry() const noexcept
+    {
+        const int back = readValue (writeIndex) - readIndex;
+        return readValue (entries) - (back < 0 ? back + size : back);
+    }
+
     // Calls f (index) for every due entry of the last tick that is still in
     // the rings, the oldest first.
     template <typename F>
     void forEachDueEntry (F&& f) const noexcept
     {
-        const std::int64_t first = std::max (dueFrom, entries - (size - 1));
+        const std::int64_t newest = readValue (entries);
+        const std::int64_t first = std::max (dueFrom, newest - (size - 1));
         if (first > dueTo)
             return;
 
-        int index = writeIndex - (int) (entries - first);
+        int index = readValue (writeIndex) - (int) (newest - first);
         if (index < 0)
             index += size;
 
@@ -306,7 +371,106 @@ public:
         }
     }
 
+    // The display's cursor: what updateReadIndex keeps between ticks.
+    struct Cursor
+    {
+        int readIndex;
+        std::int64_t shownUpTo, dueFrom, dueTo;
+    };
+
+    Cursor cursor() const noexcept { return { readIndex, shownUpTo, dueFrom, dueTo }; }
+
+    void setCursor (const Cursor& c) noexcept
+    {
+        readIndex = c.readIndex;
+        shownUpTo = c.shownUpTo;
+        dueFrom = c.dueFrom;
+        dueTo = c.dueTo;
+    }
+
+    // The audio thread's rings follow the display's cursor: the read index
+    // (a restart of the holds rewrites from it) and the newest entry shown
+    // (the overdue overs).
+    void followCursor (int read, std::int64_t shown) noexcept
+    {
+        readIndex = read;
+        shownUpTo = shown;
+    }
+
+    // Where the rings stand: the write position, the count and the overdue
+    // overs.
+    using Position = RingPosition<needles>;
+
+    Position position() const noexcept
+    {
+        Position p { readValue (writeIndex), readValue (entries), {}, {} };
+        for (size_t n = 0; n < (size_t) needles; ++n)
+        {
+            p.overdue[n] = readValue (overdue[n]);
+            p.overdueCount[n] = readValue (overdueCount[n]);
+        }
+        return p;
+    }
+
+    void setPosition (const Position& p) noexcept
+    {
+        writeValue (writeIndex, p.writeIndex);
+        writeValue (entries, p.entries);
+        for (size_t n = 0; n < (size_t) needles; ++n)
+        {
+            writeValue (overdue[n], p.overdue[n]);
+            writeValue (overdueCount[n], p.overdueCount[n]);
+        }
+    }
+
+    // Every entry, the write position, the count and the overdue overs
+    // copied from another set of rings (relaxed reads of a set that may be
+    // written meanwhile: the caller checks that it was not). The cursor stays.
+    template <bool otherShared>
+    void copyFrom (const DisplayDelayRings<needles, otherShared>& other) noexcept
+    {
+        for (size_t n = 0; n < (size_t) needles; ++n)
+            for (size_t i = 0; i < (size_t) size; ++i)
+                copyEntry (other, n, i);
+
+        copyPosition (other);
+    }
+
+    // Only the entries written since this copy's count (all of them after
+    // a lap or more), then the position.
+    template <bool otherShared>
+    void copyNewerFrom (const DisplayDelayRings<needles, otherShared>& other) noexcept
+    {
+        const std::int64_t newer = readValue (other.entries) - readValue (entries);
+        if (newer < 0 || newer >= size)
+        {
+            copyFrom (other);
+            return;
+        }
+
+        int index = readValue (other.writeIndex);
+        for (std::int64_t e = 0; e < newer; ++e)
+        {
+            for (size_t n = 0; n < (size_t) needles; ++n)
+                copyEntry (other, n, (size_t) index);
+            index = index == 0 ? size - 1 : index - 1;
+        }
+
+        copyPosition (other);
+    }
+
 private:
+    template <typename Other>
+    void copyEntry (const Other& other, size_t n, size_t i) noexcept
+    {
+        writeValue (needle[n][i], readValue (other.needle[n][i]));
+        writeValue (hold[n][i], readValue (other.hold[n][i]));
+        writeValue (over[n][i], readValue (other.over[n][i]));
+    }
+
+    template <typename Other>
+    void copyPosition (const Other& other) noexcept { setPosition (other.position()); }
+
     std::int64_t shownUpTo = 0;       // the newest entry that a tick has made due
     std::int64_t dueFrom = 1, dueTo = 0; // the due entries of the last tick
 };
@@ -314,8 +478,8 @@ private:
 // The delay-ring step of one metered sample: when a millisecond is complete,
 // every needle's value, hold and over value go into the rings (an over that
 // is complete writes the limit and its counter restarts).
-template <int needles, typename Value, typename Overs, typename Limit>
-[[gnu::always_inline]] inline void writeDelayRings (DisplayDelayRings<needles>& rings, const std::array<Value, (size_t) needles>& needle,
+template <int needles, bool shared, typename Value, typename Overs, typename Limit>
+[[gnu::always_inline]] inline void writeDelayRings (DisplayDelayRings<needles, shared>& rings, const std::array<Value, (size_t) needles>& needle,
                              const std::array<Value, (size_t) needles>& hold, Overs& over, Limit limit) noexcept
 {
     if (! rings.tick())
@@ -338,12 +502,12 @@ struct OverAndRingSettings
 // precision when overInSinglePrecision), the peak holds on the needles and,
 // when a display delay is set (lag), the rings. It runs on its own, after the
 // needles' pass, so that the counters and holds stay in registers.
-template <int needles, bool overInSinglePrecision, bool lag, typename Hold>
+template <int needles, bool overInSinglePrecision, bool lag, typename Hold, typename Rings>
 inline void countOversHoldAndWriteRings (const std::array<double, (size_t) needles>* level,
                                          const std::array<float, (size_t) needles>* needle, int metered,
                                          std::array<OverCounter<double>, (size_t) needles>& overs,
                                          std::array<Hold, (size_t) needles>& holds, float holdSamples, double holdDecay,
-                                         const OverAndRingSettings& s, DisplayDelayRings<needles>& rings) noexcept
+                                         const OverAndRingSettings& s, Rings& rings) noexcept
 {
     auto o = overs;
     auto h = holds;

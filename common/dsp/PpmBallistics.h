@@ -106,10 +106,10 @@ struct PpmNeedle
 // the over counting, the ballistics and holds, and (with lag, a display
 // delay set) the delay rings; attackAtLeastRelease is c.attackAtLeastRelease()
 // and decayFrom c.firstDecayingCount().
-template <bool lag, bool attackAtLeastRelease, int needles>
+template <bool lag, bool attackAtLeastRelease, int needles, bool shared>
 [[gnu::always_inline]] inline void ppmMeteringStep (const std::array<float, (size_t) needles>& v, std::array<PpmNeedle, (size_t) needles>& ppm,
                       std::array<OverCounter<double>, (size_t) needles>& overs, const PpmCoefficients& c,
-                      std::int64_t decayFrom, const OverAndRingSettings& s, DisplayDelayRings<needles>& rings) noexcept
+                      std::int64_t decayFrom, const OverAndRingSettings& s, DisplayDelayRings<needles, shared>& rings) noexcept
 {
     for (size_t n = 0; n < (size_t) needles; ++n)
     {

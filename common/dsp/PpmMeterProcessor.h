@@ -6,8 +6,9 @@
 // with a switch made through another instance and the skeleton of a block.
 // Each meter adds its identity, its settings indices and its levels.
 //
-// Threads: a peak-hold restart asked for by the Hold parameter is applied at
-// once when the callback lock is free, else at the start of the next block.
+// Threads: a peak-hold restart asked for by the Hold parameter is carried out
+// by the display at its next reading or by the audio thread at the start of
+// its next block, whichever comes first (PpmMetering.h).
 // A setting is stored under the callback lock and the settings' derivation
 // lock; a block catches up with a switch made through another instance when
 // the derivation lock is free (else at the next one).
@@ -35,9 +36,13 @@ public:
     // Consecutive over steps that light the over LED (1..10).
     static double getOverCountLimit() noexcept { return settings().overCountLimit; }
 
-    // Hold levels and infinite holds restart at the envelopes (callback lock
-    // held by the caller).
-    void resetPeakHold() noexcept { this->metering.restartHolds (this->parameters.getLagMs()); }
+    // Hold levels and infinite holds restart at the envelopes (display
+    // thread; the audio thread's at the start of its next block).
+    void resetPeakHold() noexcept
+    {
+        this->followBlocks();
+        this->metering.restartShownHolds (this->parameters.getLagMs());
+    }
 
     //==============================================================================
     // Read-outs of the metered values (tests and the editor).
@@ -50,7 +55,7 @@ protected:
     void holdParameterChanged() override
     {
         if (this->parameters.getHoldMode() != 1.0f)
-            this->metering.requestHoldRestart (this->getCallbackLock(), this->parameters.getLagMs());
+            this->metering.requestHoldRestart();
     }
 
     // Stores a setting by the settings set's own index, with what derives
@@ -81,6 +86,12 @@ protected:
     // matrix or mean).
     template <typename MakeLevels>
     void meterBlock (juce::AudioBuffer<float>& buffer, MakeLevels&& makeLevels)
+    {
+        this->writeForDisplay ([&] { meterBlockForDisplay (buffer, makeLevels); });
+    }
+
+    template <typename MakeLevels>
+    void meterBlockForDisplay (juce::AudioBuffer<float>& buffer, MakeLevels& makeLevels)
     {
         // A switch of the oversampling made through another instance; while
         // another thread works on the settings, at the next block.

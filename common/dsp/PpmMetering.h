@@ -6,9 +6,11 @@
 // them, the display values and the restart of the holds. The meter gives
 // the rectified levels of each metering step (its matrix or its mean).
 //
-// Audio thread, callback lock; the display getters expect the caller to hold
-// the callback lock too. A restart of the holds asked for from any thread is
-// applied at once when the callback lock is free, else at the next block.
+// Threads: the metering and the display output belong to the audio thread;
+// the display getters read and change the display's own copy (display
+// thread, see MeterDisplay.h). A restart of the holds asked for from any
+// thread is carried out by the display or the audio thread, whichever comes
+// to it first.
 
 #include "InputStage.h"
 #include "MeterDisplay.h"
@@ -39,12 +41,16 @@ public:
 
     std::array<PpmNeedle, count> needles {};
     std::array<OverCounter<double>, count> overs {};
-    MeterDisplay<numNeedles> display;
+    DisplayOutput<numNeedles, double> output;
+    DisplayMirror<numNeedles, double> mirror;
+    std::array<InfinityHold, count> infiniteHold {};
 
     PpmMetering()
     {
-        display.setAll (0.0f);
-        display.rings.clear (0.0f, 0.0f);
+        output.display.setAll (0.0f);
+        output.display.rings.clear (0.0f, 0.0f);
+        mirror.display.setAll (0.0f);
+        publish();
     }
 
     // Envelopes, holds and overs at 0 (the hold counters keep their count).
@@ -55,16 +61,34 @@ public:
             needles[n].envelope = 0.0;
             needles[n].hold.level = 0.0;
             overs[n].count = 0.0;
-            display.startBlock ((int) n, 0.0f, 0.0f);
+            output.display.startBlock ((int) n, 0.0f, 0.0f);
         }
+
+        publish();
     }
 
-    // The start of a block (a restart asked for meanwhile first).
+    // The start of a block: the display's request, then a restart asked for
+    // meanwhile that the display has not carried out.
     void startBlock (int lagMs) noexcept
     {
-        applyPendingHoldRestart (lagMs);
+        output.takeRequest (overs, [this] (const std::array<double, count>&, bool)
+        {
+            for (auto& needle : needles)
+                needle.restartHold();
+        });
+
+        if (claimHoldRestart())
+            restartHolds (lagMs);
+
         for (size_t n = 0; n < count; ++n)
-            display.startBlock ((int) n, needles[n].envelope, needles[n].hold.level);
+            output.display.startBlock ((int) n, needles[n].envelope, needles[n].hold.level);
+    }
+
+    // The values at the end of a block, for the display.
+    void publish() noexcept
+    {
+        for (size_t n = 0; n < count; ++n)
+            output.publish ((int) n, needles[n].envelope, needles[n].hold.level, overs[n].count);
     }
 
     // Runs a block; levels (a, b) gives the rectified levels of a metering
@@ -89,7 +113,7 @@ public:
                 inputStage.run<stereo, factor> (routing, numSamples, s.targetGain, s.trim, [&] (int, float a, float b)
                 {
                     ppmMeteringStep<decltype (lag)::value, decltype (attackAtLeastRelease)::value> (
-                        levels (a, b), localNeedles, localOvers, s.coefficients, decayFrom, s.overAndRings, display.rings);
+                        levels (a, b), localNeedles, localOvers, s.coefficients, decayFrom, s.overAndRings, output.display.rings);
                 }, [] (int) {});
             });
         });
@@ -99,53 +123,70 @@ public:
     }
 
     //==============================================================================
-    // Holds, counters and the Infinity maxima restart at the envelopes:
-    // at once when the callback lock is free, else at the next block.
-    void requestHoldRestart (const juce::CriticalSection& callbackLock, int lagMs)
-    {
-        restartPending.store (true);
+    // Holds, counters and the Infinity maxima restart at the envelopes, asked
+    // for from any thread: the display carries it out on its copy at its next
+    // hold reading, or else the audio thread at the start of its next block;
+    // whichever comes first, and the audio thread's holds follow the display's
+    // restart at its next block.
+    void requestHoldRestart() noexcept { restartsAsked.fetch_add (1, std::memory_order_acq_rel); }
 
-        const juce::ScopedTryLock sl (callbackLock);
-        if (sl.isLocked())
-            applyPendingHoldRestart (lagMs);
-    }
-
-    // Callback lock held.
+    // The audio thread's restart (at the start of a block, or while no block
+    // can run).
     void restartHolds (int lagMs) noexcept
     {
         std::array<double, count> restarted;
         for (size_t n = 0; n < count; ++n)
         {
             needles[n].restartHold();
-            display.infiniteHold[n].set (needles[n].envelope);
+            infiniteHold[n].set (needles[n].envelope);
             restarted[n] = needles[n].hold.level;
         }
 
-        display.holdsRestarted (restarted, lagMs);
+        output.display.holdsRestarted (restarted, lagMs);
+    }
+
+    // The display's restart (a click, or a restart asked for).
+    void restartShownHolds (int lagMs) noexcept
+    {
+        std::array<double, count> restarted;
+        for (size_t n = 0; n < count; ++n)
+        {
+            infiniteHold[n].set (mirror.level[n]);
+            restarted[n] = mirror.level[n];
+        }
+
+        mirror.restartHolds (output, restarted, true, lagMs);
     }
 
     //==============================================================================
-    float level (int n, float fraction, int lagMs) noexcept
-    {
-        return display.level (n, fraction, lagMs, needles[(size_t) n].envelope);
-    }
+    // The display getters (display thread, on the display's copy).
+    float level (int n, float fraction, int lagMs) noexcept { return mirror.levelOf (n, fraction, lagMs); }
 
     float hold (int n, float fraction, int lagMs, bool infinity) noexcept
     {
-        applyPendingHoldRestart (lagMs);
-        return display.hold (n, fraction, lagMs, needles[(size_t) n].hold.level, infinity);
+        if (claimHoldRestart())
+            restartShownHolds (lagMs);
+
+        return mirror.holdOf (n, fraction, lagMs, infinity ? &infiniteHold[(size_t) n] : nullptr);
     }
 
-    double overCount (int n, int lagMs) const noexcept { return display.overCount (n, lagMs, overs[(size_t) n].count); }
-    void setOverCount (int n, int lagMs, double value) noexcept { display.setOverCount (n, lagMs, value, overs[(size_t) n].count); }
+    double overCount (int n, int lagMs) const noexcept { return mirror.overCountOf (n, lagMs); }
+    void setOverCount (int n, int lagMs, double value) noexcept { mirror.setOverCount (output, n, lagMs, value); }
 
 private:
-    void applyPendingHoldRestart (int lagMs) noexcept
+    // True for the one thread that takes the restarts asked for since the
+    // last taken.
+    bool claimHoldRestart() noexcept
     {
-        if (restartPending.exchange (false))
-            restartHolds (lagMs);
+        const auto asked = restartsAsked.load (std::memory_order_acquire);
+        auto taken = restartsTaken.load (std::memory_order_relaxed);
+        while (taken < asked)
+            if (restartsTaken.compare_exchange_weak (taken, asked, std::memory_order_acq_rel, std::memory_order_relaxed))
+                return true;
+
+        return false;
     }
 
-    std::atomic<bool> restartPending { false };
+    std::atomic<std::uint64_t> restartsAsked { 0 }, restartsTaken { 0 };
 };
 } // namespace zyp::dsp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <type_traits>
 
 namespace zyp
 {
@@ -15,6 +16,25 @@ struct Relaxed
     constexpr Relaxed (T initial = T()) noexcept : value (initial) {}
     T get() const noexcept { return value.load (std::memory_order_relaxed); }
     void set (T v) noexcept { value.store (v, std::memory_order_relaxed); }
+    Relaxed& operator= (T v) noexcept
+    {
+        set (v);
+        return *this;
+    }
     operator T() const noexcept { return get(); }
 };
+
+// A value that is Relaxed<T> where it is shared between threads and a plain
+// T where it is not, read and written alike.
+template <typename T, bool shared>
+using MaybeRelaxed = std::conditional_t<shared, Relaxed<T>, T>;
+
+template <typename T>
+T readValue (const T& v) noexcept { return v; }
+template <typename T>
+T readValue (const Relaxed<T>& v) noexcept { return v.get(); }
+template <typename T, typename V>
+void writeValue (T& x, V v) noexcept { x = (T) v; }
+template <typename T, typename V>
+void writeValue (Relaxed<T>& x, V v) noexcept { x.set ((T) v); }
 } // namespace zyp

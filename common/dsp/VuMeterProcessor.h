@@ -33,10 +33,11 @@ public:
     // Consecutive over samples that light the over LED (1..10).
     static int getOverCountLimit() noexcept { return settings().overCountLimit; }
 
-    // A click in Infinity mode restarts the maxima at the needles (callback
-    // lock held by the caller).
+    // A click in Infinity mode restarts the maxima at the needles (display
+    // thread).
     void resetPeakHold (float fraction) noexcept
     {
+        this->followBlocks();
         if (this->holdIsInfinite())
             this->metering.restartInfiniteHolds (fraction, this->parameters.getLagMs());
     }
@@ -48,7 +49,10 @@ public:
     const dsp::NeedleFilterBank& getNeedleBank (int n = 0) const noexcept { return *this->metering.banks[(size_t) n]; }
 
 protected:
-    void prepareMeter() override { this->metering.display.rings.clear (Metering::restLevel, 0.0f); }
+    void prepareMeter() override
+    {
+        this->writeForDisplay ([this] { this->metering.output.display.rings.clear (Metering::restLevel, 0.0f); });
+    }
 
     // Callback lock held: the oversampling and effective rate for the
     // process-wide switch, the banks at that rate and the rings emptied.
@@ -97,6 +101,12 @@ protected:
     // meter's matrix or mean).
     template <typename MakeLevels>
     void meterBlock (juce::AudioBuffer<float>& buffer, float holdSamples, double holdDecay, MakeLevels&& makeLevels)
+    {
+        this->writeForDisplay ([&] { meterBlockForDisplay (buffer, holdSamples, holdDecay, makeLevels); });
+    }
+
+    template <typename MakeLevels>
+    void meterBlockForDisplay (juce::AudioBuffer<float>& buffer, float holdSamples, double holdDecay, MakeLevels& makeLevels)
     {
         const int numSamples = buffer.getNumSamples();
         const auto routing = this->beginBlock (buffer);

@@ -6,8 +6,9 @@
 // display values. The meter gives the rectified levels of each metered
 // value (its matrix or its mean).
 //
-// Audio thread, callback lock; the display getters expect the caller to hold
-// the callback lock too.
+// Threads: the metering and the display output belong to the audio thread;
+// the display getters read and change the display's own copy (display
+// thread, see MeterDisplay.h).
 
 #include "InputStage.h"
 #include "MeterDisplay.h"
@@ -42,8 +43,10 @@ public:
     std::array<float, count> needleLevel;
     std::array<PeakHold<float, float, true>, count> holds {};
     std::array<OverCounter<double>, count> overs {};
-    MeterDisplay<needles> display;
     std::array<std::unique_ptr<NeedleFilterBank>, count> banks;
+    DisplayOutput<needles, float> output;
+    DisplayMirror<needles, float> mirror;
+    std::array<InfinityHold, count> infiniteHold {};
 
     VuMetering (double qMax, double qMin)
     {
@@ -51,8 +54,10 @@ public:
         for (auto& bank : banks)
             bank = std::make_unique<NeedleFilterBank> (qMax, qMin, 16);
 
-        display.setAll (restLevel);
-        display.rings.clear (restLevel, restLevel);
+        output.display.setAll (restLevel);
+        output.display.rings.clear (restLevel, restLevel);
+        mirror.display.setAll (restLevel);
+        publish();
     }
 
     // Needles and holds at rest, the banks' history and the overs cleared.
@@ -63,16 +68,32 @@ public:
             banks[n]->reset();
             banks[n]->updateQs();
             needleLevel[n] = restLevel;
-            display.startBlock ((int) n, restLevel, restLevel);
+            output.display.startBlock ((int) n, restLevel, restLevel);
             holds[n] = { restLevel, 0.0f };
             overs[n].count = 0.0;
         }
+
+        publish();
     }
 
+    // The start of a block: the display's request first.
     void startBlock() noexcept
     {
+        output.takeRequest (overs, [this] (const std::array<double, count>& levels, bool)
+        {
+            for (size_t n = 0; n < count; ++n)
+                holds[n] = { (float) levels[n], 0.0f };
+        });
+
         for (size_t n = 0; n < count; ++n)
-            display.startBlock ((int) n, needleLevel[n], holds[n].level);
+            output.display.startBlock ((int) n, needleLevel[n], holds[n].level);
+    }
+
+    // The values at the end of a block, for the display.
+    void publish() noexcept
+    {
+        for (size_t n = 0; n < count; ++n)
+            output.publish ((int) n, needleLevel[n], holds[n].level, overs[n].count);
     }
 
     // Runs a block; levels (a, b) gives the rectified levels of a metered
@@ -87,39 +108,34 @@ public:
     }
 
     //==============================================================================
-    float level (int n, float fraction, int lagMs) noexcept
-    {
-        return display.level (n, fraction, lagMs, needleLevel[(size_t) n]);
-    }
+    // The display getters (display thread, on the display's copy).
+    float level (int n, float fraction, int lagMs) noexcept { return mirror.levelOf (n, fraction, lagMs); }
 
     float hold (int n, float fraction, int lagMs, bool infinity, bool restartOutOfRange = false) noexcept
     {
-        return display.hold (n, fraction, lagMs, holds[(size_t) n].level, infinity, restartOutOfRange);
+        return mirror.holdOf (n, fraction, lagMs, infinity ? &infiniteHold[(size_t) n] : nullptr, restartOutOfRange);
     }
 
-    double overCount (int n, int lagMs) const noexcept { return display.overCount (n, lagMs, overs[(size_t) n].count); }
-    void setOverCount (int n, int lagMs, double value) noexcept { display.setOverCount (n, lagMs, value, overs[(size_t) n].count); }
+    double overCount (int n, int lagMs) const noexcept { return mirror.overCountOf (n, lagMs); }
+    void setOverCount (int n, int lagMs, double value) noexcept { mirror.setOverCount (output, n, lagMs, value); }
 
     // A click in Infinity mode: each maximum that is not cleared restarts at
     // its needle's displayed value (the last needle first), and the holds
-    // follow the maxima.
+    // follow the maxima (the audio thread's at the start of its next block).
     void restartInfiniteHolds (float fraction, int lagMs) noexcept
     {
         for (int n = needles - 1; n >= 0; --n)
         {
-            auto& infinite = display.infiniteHold[(size_t) n];
+            auto& infinite = infiniteHold[(size_t) n];
             if (infinite.get() != InfinityHold::cleared)
                 infinite.restartAt (level (n, fraction, lagMs));
         }
 
-        std::array<float, count> restarted;
-        for (int n = needles - 1; n >= 0; --n)
-        {
-            holds[(size_t) n] = { (float) display.infiniteHold[(size_t) n].get(), 0.0f };
-            restarted[(size_t) n] = holds[(size_t) n].level;
-        }
+        std::array<double, count> restarted;
+        for (size_t n = 0; n < count; ++n)
+            restarted[n] = (float) infiniteHold[n].get();
 
-        display.holdsRestarted (restarted, lagMs);
+        mirror.restartHolds (output, restarted, false, lagMs);
     }
 
 private:
@@ -162,7 +178,7 @@ private:
             {
                 countOversHoldAndWriteRings<needles, overInSinglePrecision, lag> (&level[from], &needle[from], (int) n, localOvers,
                                                                                   localHolds, s.holdSamples, s.holdDecay,
-                                                                                  s.overAndRings, display.rings);
+                                                                                  s.overAndRings, output.display.rings);
             };
 
             const auto meterValue = [&] (size_t j)

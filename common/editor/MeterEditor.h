@@ -38,13 +38,16 @@
 //   the back page hidden under the front page, both owned (frontPanel,
 //   backPanel) and destroyed after the timer has stopped.
 // - The display tick (timerCallback): changes that arrived on other threads
-//   applied; a try of the callback lock; while it is held, and only then,
-//   the display values of every needle read and consumed (the fraction of
-//   the block, the delay ring's read index, the hold reset on a click on any
-//   meter, level and hold, the over); once it is let go, what was read
-//   handed to the needle meters (the over LED with its latch and the click
-//   that clears it), which repaint what their needles crossed; then, lock or
-//   no lock, the meter's followSettings, outside the lock.
+//   applied; the display's copy of the display values brought up to date
+//   with the last completed block (none while the audio thread is in a
+//   block: the tick then shows nothing new) and held still while the display
+//   values of every needle are read and consumed (the fraction of the block,
+//   the delay ring's read index, the hold reset on a click on any meter,
+//   level and hold, the over); what was read handed to the needle meters
+//   (the over LED with its latch and the click that clears it), which
+//   repaint what their needles crossed; then the meter's followSettings.
+//   The tick takes no lock: what the audio thread must follow of it reaches
+//   it at the start of its next block.
 // - The commands of the shared controls (hold, display delay, trim, trim
 //   label, Active, LR/MS, signature) as host parameter changes, each one
 //   gesture; the page flips (openBackPage, and the return through
@@ -65,6 +68,7 @@
 #include "MeterEditorBase.h"
 
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace zyp
@@ -129,7 +133,19 @@ private:
 
     float currentValue (int index) override { return processor.getEditorValue (index); }
 
-    DisplayReading readDisplayValues() override
+    std::optional<DisplayReading> readDisplayValues() override
+    {
+        // Only the values of a completed block; the copy is held still while
+        // the tick reads and consumes.
+        if (! processor.holdDisplayValues())
+            return std::nullopt;
+
+        const auto reading = readHeldDisplayValues();
+        processor.letDisplayValuesGo();
+        return reading;
+    }
+
+    DisplayReading readHeldDisplayValues()
     {
         const auto fraction = (float) processor.getDisplayFraction (Processor::nowSeconds());
         processor.updateLatencyReadIndex();

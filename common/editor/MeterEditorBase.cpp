@@ -3,7 +3,6 @@
 #include "NumberText.h"
 
 #include <cmath>
-#include <optional>
 
 namespace zyp
 {
@@ -275,17 +274,10 @@ void MeterEditorBase::timerCallback()
 {
     applyChangesFromOtherThreads();
 
-    // Only a tick that finds the audio thread outside its block shows new
-    // values. The lock is held while they are read and consumed, and no
-    // longer: the audio thread never waits for the needle meters, their
-    // repaints or the settings, which are followed in every tick.
-    std::optional<DisplayReading> reading;
-    {
-        const juce::ScopedTryLock lock (meterProcessor.getCallbackLock());
-
-        if (lock.isLocked())
-            reading = readDisplayValues();
-    }
+    // Only a tick that finds a completed block shows new values. No lock is
+    // taken: the audio thread never waits for the tick, the needle meters,
+    // their repaints or the settings, which are followed in every tick.
+    const auto reading = readDisplayValues();
 
     if (reading)
         showNeedles (*reading);

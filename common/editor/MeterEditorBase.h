@@ -11,6 +11,7 @@
 #include "MeterAudioProcessor.h"
 
 #include <array>
+#include <optional>
 
 namespace zyp
 {
@@ -132,8 +133,8 @@ protected:
     virtual void showMeterValue (int index, float value) = 0;
     // The LR/MS switch has been set (full meters): the front picture follows.
     virtual void showMode (bool midSide) {}
-    // Every tick, whether or not it took the callback lock, and never under
-    // it: the follow-up of the meter settings changed elsewhere.
+    // Every tick, whether or not it read new display values: the follow-up
+    // of the meter settings changed elsewhere.
     virtual void followSettings() = 0;
     // The user leaves the back page, before the front page shows again.
     virtual void leaveBackPage() = 0;
@@ -155,9 +156,10 @@ protected:
 
     // Given by MeterEditor for the meter's processor type.
     virtual float currentValue (int index) = 0;
-    // The tick's part under the callback lock: the display values read and
-    // consumed (the hold reset of a click included), nothing else.
-    virtual DisplayReading readDisplayValues() = 0;
+    // The tick's reading: the display values of the last completed block
+    // read and consumed (the hold reset of a click included), nothing else;
+    // none while the audio thread is in a block.
+    virtual std::optional<DisplayReading> readDisplayValues() = 0;
 
     // True when a click on any needle meter asked for a hold reset since the
     // last tick; the requests of all of them are cleared.
@@ -172,9 +174,8 @@ private:
     void showTrimText();
     void applyChangesFromOtherThreads();
 
-    // The tick's part after the callback lock: the over LEDs, the clicks
-    // that clear them, the values handed to the needle meters and their
-    // repaints.
+    // The tick's part after its reading: the over LEDs, the clicks that
+    // clear them, the values handed to the needle meters and their repaints.
     void showNeedles (const DisplayReading&);
 
     MeterAudioProcessor& meterProcessor;

@@ -59,8 +59,8 @@ ZypDravikAudioProcessor::ZypDravikAudioProcessor()
     });
 
     parameters.reset();
-    metering.display.infiniteHold[0].clear();
-    metering.display.infiniteHold[1].clear();
+    metering.infiniteHold[0].clear();
+    metering.infiniteHold[1].clear();
     setSignature ("Master Track");
 
     prepareToPlay (44100.0, 0);

@@ -31,7 +31,7 @@ ZypKelvoAudioProcessor::ZypKelvoAudioProcessor()
     reloadSettings();
 
     parameters.reset();
-    metering.display.infiniteHold[0].set (0.0);
+    metering.infiniteHold[0].set (0.0);
     setSignature ("M Track");
 
     prepareToPlay (44100.0, 0);
@@ -50,7 +50,7 @@ juce::AudioProcessorEditor* ZypKelvoAudioProcessor::createEditor()
 void ZypKelvoAudioProcessor::holdParameterChanged()
 {
     if (! holdIsInfinite())
-        metering.display.infiniteHold[0].clear();
+        metering.infiniteHold[0].clear();
 }
 
 //==============================================================================

@@ -73,8 +73,8 @@ void ZypTarsenAudioProcessor::initialiseParameters()
     parameters.reset();
     setSize (0);
     setSignature ("Master Track");
-    metering.display.infiniteHold[0].set (0.0);
-    metering.display.infiniteHold[1].set (0.0);
+    metering.infiniteHold[0].set (0.0);
+    metering.infiniteHold[1].set (0.0);
     inputStage.gain.current = 1.0f;
 }
 
@@ -87,8 +87,8 @@ juce::AudioProcessorEditor* ZypTarsenAudioProcessor::createEditor()
 // Setting the hold mode clears both maxima, whatever the mode.
 void ZypTarsenAudioProcessor::holdParameterChanged()
 {
-    metering.display.infiniteHold[0].clear();
-    metering.display.infiniteHold[1].clear();
+    metering.infiniteHold[0].clear();
+    metering.infiniteHold[1].clear();
 }
 
 //==============================================================================
@@ -252,7 +252,7 @@ void ZypTarsenAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
 //==============================================================================
 // The right needle restarts a maximum outside the needle's range.
-float ZypTarsenAudioProcessor::holdLevel (int n, float fraction) noexcept
+float ZypTarsenAudioProcessor::shownHoldLevel (int n, float fraction) noexcept
 {
     return metering.hold (n, fraction, parameters.getLagMs(), holdIsInfinite(), n == 1);
 }

@@ -87,7 +87,7 @@ public:
 private:
     void holdParameterChanged() override;
     // The right needle restarts a maximum outside the needle's range.
-    float holdLevel (int n, float fraction) noexcept override;
+    float shownHoldLevel (int n, float fraction) noexcept override;
     void updateRateDependentStateLocked() override;
     // Callback lock and the settings' derivation lock held.
     void recalculateRates();

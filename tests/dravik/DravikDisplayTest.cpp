@@ -50,8 +50,10 @@ TEST_F (DravikTest, InfinityHoldKeepsTheHighestDisplayedHold)
     EXPECT_EQ (p.getHoldLevelLeft (1.0f), peak);
     EXPECT_EQ (p.getInfiniteHold (0), (double) peak);
 
-    // A reset restarts the maximum at the envelope.
+    // A reset restarts the maximum at the envelope (the audio thread's hold
+    // at its next block).
     p.resetPeakHold();
+    zyp::test::block (p, {});
     EXPECT_EQ (p.getHoldLevel (0), p.getEnvelope (0));
     EXPECT_EQ (p.getHoldLevelLeft (1.0f), (float) p.getEnvelope (0));
 

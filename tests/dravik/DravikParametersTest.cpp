@@ -66,6 +66,7 @@ TEST_F (DravikTest, HoldParameterRestartsTheHoldsOutsideInfinity)
         ASSERT_GT (hold, p.getEnvelope (0) + 0.1);
 
         p.setParameter (P::holdParameter, c.raw);
+        zyp::test::block (p, {}); // the audio thread restarts at its next block
         EXPECT_EQ (p.getHoldLevel (0) == p.getEnvelope (0), c.restarts) << c.raw;
         EXPECT_EQ (p.getInfiniteHold (1) == p.getEnvelope (1), c.restarts) << c.raw;
         if (! c.restarts)

@@ -1,7 +1,7 @@
-// Every meter's window holds its processor's callback lock in a display tick
-// only while it reads the display values: its needle meters take what was
-// read, and ask for their repaints, with the lock free again, so the audio
-// thread never waits for the window's drawing.
+// Every meter's window takes no lock in a display tick: its needle meters
+// take what the tick read, and ask for their repaints, with the processor's
+// callback lock free, so the audio thread never waits for the window's
+// drawing.
 
 #include "DravikEditor.h"
 #include "EditorTestSupport.h"
@@ -17,17 +17,6 @@ using namespace zyp::test;
 
 namespace
 {
-void collectNeedleMeters (juce::Component& c, std::vector<NeedleMeter*>& found)
-{
-    for (auto* child : c.getChildren())
-    {
-        if (auto* meter = dynamic_cast<NeedleMeter*> (child))
-            found.push_back (meter);
-
-        collectNeedleMeters (*child, found);
-    }
-}
-
 template <typename Processor>
 class DisplayTickLock : public MeterTest<Processor>
 {

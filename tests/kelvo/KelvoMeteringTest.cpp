@@ -70,12 +70,14 @@ TEST_F (KelvoTest, InfinityHoldAndItsReset)
     EXPECT_EQ (p.getHoldLevel (1.0f), peak);
 
     p.resetPeakHold (1.0f);
+    zyp::test::block (p, {}); // the audio thread's hold follows at its next block
     EXPECT_EQ (p.getPeakHoldLevel(), p.getNeedleLevel());
 
     // A cleared maximum stays cleared and takes the hold to rest.
     p.setParameter (P::holdParameter, 1.0f);
     p.setParameter (P::holdParameter, 0.5f);
     p.resetPeakHold (1.0f);
+    zyp::test::block (p, {});
     EXPECT_EQ (p.getPeakHoldLevel(), -0.05f);
 
     // Outside Infinity a click changes nothing.

@@ -146,6 +146,7 @@ TEST_F (LudraTest, HoldRestartsAndInfinity)
     p.setParameter (P::holdParameter, 0.5f);
     EXPECT_EQ (p.getPeakHoldLevel(), hold);
     p.setParameter (P::holdParameter, 1.0f);
+    zyp::test::block (p, {}); // the audio thread restarts at its next block
     EXPECT_EQ (p.getPeakHoldLevel(), p.getEnvelope());
     EXPECT_EQ (p.getInfiniteHold(), p.getEnvelope());
     EXPECT_EQ (p.getHoldCounter(), 0);

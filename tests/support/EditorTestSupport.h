@@ -9,6 +9,7 @@
 //     TEST_F (KelvoEditorTest, ...) { front().trimSlider.setValue (3.2, ...); tick(); ... }
 
 #include "MeterTraits.h"
+#include "NeedleMeter.h"
 #include "WidgetTestSupport.h"
 
 #include <atomic>
@@ -56,16 +57,21 @@ struct HostEar : juce::AudioProcessorParameter::Listener
 };
 
 // The audio thread in the middle of a block: it holds the processor's
-// callback lock until the object goes.
+// callback lock, as the wrappers do, and the display sees a block being
+// written, until the object goes.
 class BlockInProgress
 {
 public:
-    explicit BlockInProgress (juce::AudioProcessor& p)
+    template <typename Processor>
+    explicit BlockInProgress (Processor& p)
         : thread ([this, &p]
         {
             const juce::ScopedLock lock (p.getCallbackLock());
-            locked.set_value();
-            release.get_future().wait();
+            p.runAsBlock ([this]
+            {
+                locked.set_value();
+                release.get_future().wait();
+            });
         })
     {
         locked.get_future().wait();
@@ -140,6 +146,18 @@ private:
     std::atomic<long> blocks { 0 };
     std::thread thread;
 };
+
+// Every needle meter in a component's tree, in the tree's order.
+inline void collectNeedleMeters (juce::Component& c, std::vector<NeedleMeter*>& found)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (auto* meter = dynamic_cast<NeedleMeter*> (child))
+            found.push_back (meter);
+
+        collectNeedleMeters (*child, found);
+    }
+}
 
 // Whether a thread other than this one could take the lock now (this one
 // may hold it: the lock is recursive).

@@ -175,8 +175,8 @@ inline void onOtherThread (const std::function<void()>& f)
 // A session with every thread that touches a processor at once: an audio
 // thread (processBlock under the callback lock, as the wrappers call it), a
 // host thread automating the parameters with values in and out of range, a
-// display thread that ticks as the editor's timer does while it holds the
-// lock, and this (message) thread running messageWork. Built with
+// display thread that ticks as the editor's timer does (without a lock),
+// and this (message) thread running messageWork. Built with
 // ThreadSanitizer in the test script, it shows that every value shared
 // between threads is exchanged race-free. displayTick returns false when a
 // value it read is not a number.
@@ -226,9 +226,7 @@ void runThreadedSession (Processor& p, const std::function<bool()>& displayTick,
         bool valuesAreNumbers = true;
         while (! audioDone)
         {
-            const juce::ScopedTryLock lock (p.getCallbackLock());
-            if (lock.isLocked())
-                valuesAreNumbers = displayTick() && valuesAreNumbers;
+            valuesAreNumbers = displayTick() && valuesAreNumbers;
             std::this_thread::yield();
         }
         EXPECT_TRUE (valuesAreNumbers);

@@ -32,6 +32,10 @@ struct ParameterEntry
 template <typename P, typename Reset>
 bool fullMeterDisplayTick (P& p, double overLimit, Reset&& resetPeakHold)
 {
+    // As the editor's tick: the values of a completed block, held still.
+    if (! p.holdDisplayValues())
+        return true;
+
     const auto f = (float) p.getDisplayFraction (P::nowSeconds());
     p.updateLatencyReadIndex();
     const bool numbers = std::isfinite (f) && std::isfinite (p.getMeterLevelLeft (f)) && std::isfinite (p.getHoldLevelRight (f));
@@ -40,18 +44,23 @@ bool fullMeterDisplayTick (P& p, double overLimit, Reset&& resetPeakHold)
     if (p.getOverCountLeft() >= overLimit)
         p.setOverCountLeft (0.0);
     resetPeakHold (f);
+    p.letDisplayValuesGo();
     return numbers;
 }
 
 template <typename P, typename Reset>
 bool compactMeterDisplayTick (P& p, Reset&& resetPeakHold)
 {
+    if (! p.holdDisplayValues())
+        return true;
+
     const auto f = (float) p.getDisplayFraction (P::nowSeconds());
     p.updateLatencyReadIndex();
     const bool numbers = std::isfinite (f) && std::isfinite (p.getMeterLevel (f)) && std::isfinite (p.getHoldLevel (f));
     if (p.getOverCount() >= P::getOverCountLimit())
         p.setOverCount (0.0);
     resetPeakHold (f);
+    p.letDisplayValuesGo();
     return numbers;
 }
 

@@ -54,8 +54,10 @@ TEST_F (TarsenTest, InfinityHoldKeepsTheHighestDisplayedHold)
     EXPECT_EQ (p.getHoldLevelRight (1.0f), p.getHoldLevelRight (1.0f));
     EXPECT_GT (p.getHoldLevelRight (1.0f), 0.5f);
 
-    // A click restarts the maximum at the needle.
+    // A click restarts the maximum at the needle; the audio thread's hold
+    // follows at its next block.
     p.resetPeakHold (1.0f);
+    zyp::test::block (p, {});
     EXPECT_EQ (p.getHoldLevel (0), p.getNeedleLevel (0));
     EXPECT_EQ (p.getHoldLevelLeft (1.0f), std::max (p.getNeedleLevel (0), p.getHoldLevel (0)));
 
@@ -63,6 +65,7 @@ TEST_F (TarsenTest, InfinityHoldKeepsTheHighestDisplayedHold)
     // hold at rest.
     p.setParameter (P::holdParameter, 0.5f);
     p.resetPeakHold (1.0f);
+    zyp::test::block (p, {});
     EXPECT_EQ (p.getHoldLevel (0), -0.05f);
     EXPECT_EQ (p.getInfiniteHold (1), -0.05);
 }
@@ -105,6 +108,8 @@ TEST_F (TarsenTest, OverValueWithoutDelayIsTheLiveCounter)
 {
     auto& p = *processor;
     p.setOverCountLeft (4.0);
+    EXPECT_EQ (p.getOverCountLeft(), 4.0);
+    zyp::test::block (p, {}); // the audio thread's counter takes it at its next block
     EXPECT_EQ (p.getOverCounter (0), 4.0);
     EXPECT_EQ (p.getOverCountLeft(), 4.0);
     EXPECT_EQ (p.getOverCountRight(), 0.0);
