@@ -17,4 +17,25 @@ struct Relaxed
     void set (T v) noexcept { value.store (v, std::memory_order_relaxed); }
     operator T() const noexcept { return get(); }
 };
+
+// A read-out of a value derived from others of its owner (a settings set)
+// whenever it is read, so that it always agrees with them.
+template <typename Owner, typename T>
+class ReadOut
+{
+public:
+    using Derive = T (*) (const Owner&) noexcept;
+
+    constexpr ReadOut (const Owner& ownerToUse, Derive deriveToUse) noexcept : owner (ownerToUse), derive (deriveToUse) {}
+
+    T get() const noexcept { return derive (owner); }
+    operator T() const noexcept { return get(); }
+
+    ReadOut (const ReadOut&) = delete;
+    ReadOut& operator= (const ReadOut&) = delete;
+
+private:
+    const Owner& owner;
+    const Derive derive;
+};
 } // namespace zyp
