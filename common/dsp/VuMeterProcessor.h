@@ -98,29 +98,23 @@ protected:
 
     // The instance's own values from the process-wide ones (all of them
     // when recalculating, for new rates): a switch of the oversampling
-    // recalculates the rates, the needle model in place and the hold;
-    // otherwise a needle model handed over is put in place, or one the
-    // settings have left behind is made in place, and a new hold time gives
-    // new hold samples. The hold decay follows the rates. The process-wide
-    // read-outs follow this instance's effective rate.
+    // recalculates the rates and the hold; a needle model handed over is put
+    // in place (made in place when the settings or the rate have overtaken
+    // it), and so is one that new rates or settings have left behind; a new
+    // hold time gives new hold samples. The hold decay follows the rates.
+    // The process-wide read-outs follow this instance's effective rate.
     void followSettings (const SettingsValues& v, bool recalculate) noexcept
     {
         const bool rateChanged = recalculate || v.oversamplingOn != this->appliedOversampling;
         const auto* handed = takeHandedDesign();
 
         if (rateChanged)
-        {
             followRate (v.oversamplingOn);
-            applyNeedleModel (v);
-        }
-        else if (handed != nullptr)
-        {
+
+        if (handed != nullptr)
             putNeedleModel (*handed, v);
-        }
-        else if (v.typeB != appliedTypeB || v.integrationMs != appliedIntegrationMs)
-        {
+        else if (rateChanged || v.typeB != appliedTypeB || v.integrationMs != appliedIntegrationMs)
             applyNeedleModel (v);
-        }
 
         if (rateChanged || v.holdMs != appliedHoldMs)
         {
@@ -179,15 +173,16 @@ protected:
         const dsp::NeedleFilterBank* bank;
     };
 
-    // The model of the settings as they are now, made at the rate the banks
-    // run at in the designer's bank. Not on the audio thread; only the
-    // thread that changes the settings (in a writing section), or a test,
-    // designs.
+    // The model of the settings as they are now, made in the designer's
+    // bank at the rate the banks run at with the oversampling as it is now
+    // switched. Not on the audio thread; only the thread that changes the
+    // settings (in a writing section), or a test, designs.
     NeedleModelDesign designNeedleModel() noexcept
     {
         const auto v = readSettings();
         auto& bank = *designBanks[(size_t) designerSlot];
-        const NeedleModelDesign design { v.typeB, v.integrationMs, bankRate.get(), NeedleModel::needleFrequency (v.typeB, v.integrationMs), &bank };
+        const double rate = dsp::OversamplingChoice::choose (v.oversamplingOn != 0, banksBaseRate.get()).effectiveRate;
+        const NeedleModelDesign design { v.typeB, v.integrationMs, rate, NeedleModel::needleFrequency (v.typeB, v.integrationMs), &bank };
 
         bank.setSampleRate (design.rate);
         NeedleModel::applyNeedleModel (bank, design.typeB, design.frequency);
@@ -228,7 +223,7 @@ private:
         for (auto& bank : this->metering.banks)
             bank->setSampleRate (this->effectiveRate);
 
-        bankRate.set (this->effectiveRate);
+        banksBaseRate.set (this->baseRate);
 
         this->restartRingsLocked();
     }
@@ -288,8 +283,9 @@ private:
     std::atomic<int> handedSlot { 1 };
     int takerSlot = 2;
 
-    // The rate the banks run at (set by the take-up, read by the designer).
-    Relaxed<double> bankRate { 44100.0 };
+    // The base rate the banks' rate was chosen for (set by the take-up,
+    // read by the designer).
+    Relaxed<double> banksBaseRate { 44100.0 };
 
     std::uint64_t takenGeneration = dsp::SettingsGuard::noGeneration;
 };

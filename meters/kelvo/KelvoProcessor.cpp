@@ -78,7 +78,13 @@ void ZypKelvoAudioProcessor::setMeterSetting (int index, float value)
             }
             else if (index == oversamplingSetting)
             {
-                s.oversamplingOn.set (tarsen::derive::oversamplingOn (value));
+                // A new switch, and a needle model at the rate it gives.
+                const int on = tarsen::derive::oversamplingOn (value);
+                if (on != s.oversamplingOn)
+                {
+                    s.oversamplingOn.set (on);
+                    handOverNewNeedleModel();
+                }
             }
         }
     }

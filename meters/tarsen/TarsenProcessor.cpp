@@ -112,7 +112,13 @@ void ZypTarsenAudioProcessor::setMeterSetting (int index, float value)
             }
             else if (index == oversamplingSetting)
             {
-                s.oversamplingOn.set (derive::oversamplingOn (value));
+                // A new switch, and a needle model at the rate it gives.
+                const int on = derive::oversamplingOn (value);
+                if (on != s.oversamplingOn)
+                {
+                    s.oversamplingOn.set (on);
+                    handOverNewNeedleModel();
+                }
             }
         }
     }
