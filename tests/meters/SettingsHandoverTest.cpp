@@ -5,12 +5,14 @@
 // and makes the needle model anew (VU meters), and is frozen again and
 // again at arbitrary points (a signal whose handler sleeps). The playing
 // thread never finds the lock taken: whatever the other thread holds while
-// it is frozen, the audio thread does not wait for it.
+// it is frozen, the audio thread does not wait for it. And a setting
+// changed through one instance reaches every other at its own rate.
 
 #include "MeterTraits.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <ctime>
@@ -164,4 +166,62 @@ TYPED_TEST (SettingsHandover, SettingsReachAPlayingInstanceWithoutItsCallbackLoc
 
         EXPECT_EQ (playing.takeContended(), 0) << Traits::name << ", " << path.what;
     }
+}
+
+namespace
+{
+template <typename Processor>
+constexpr int holdTimeSettingOf()
+{
+    if constexpr (std::is_same_v<Processor, ZypTarsenAudioProcessor>)
+        return zyp::tarsen::holdTimeSetting;
+    else if constexpr (std::is_same_v<Processor, ZypDravikAudioProcessor>)
+        return zyp::dravik::holdTimeSetting;
+    else if constexpr (std::is_same_v<Processor, ZypKelvoAudioProcessor>)
+        return zyp::kelvo::holdTimeSetting;
+    else
+        return zyp::ludra::holdTimeSetting;
+}
+
+// Seconds from the end of a swelling burst (its last peak the highest)
+// until the peak hold of the first needle first falls below the highest it
+// reached.
+template <typename Processor>
+double secondsTheHoldStays (Processor& p, double rate)
+{
+    using Traits = MeterTraits<Processor>;
+    run (p, rate, 0.3, 2, [rate] (int, long i)
+    {
+        return (float) (0.9 * (double) i / (0.3 * rate) * std::sin (2.0 * pi * 1000.0 * (double) i / rate));
+    });
+
+    const int chunk = (int) (rate * 0.005);
+    double highest = Traits::holdLevel (p, 0);
+    for (int n = 1; n <= 1000; ++n)
+    {
+        run (p, rate, 0.005, 2, [] (int, long) { return 0.0f; }, 0, chunk);
+        const double hold = Traits::holdLevel (p, 0);
+        if (hold < highest)
+            return n * 0.005;
+        highest = std::max (highest, hold);
+    }
+    return -1.0;
+}
+} // namespace
+
+// A hold time set through one instance holds every instance for that time
+// at its own rate: each derives its hold samples from its own effective
+// rate.
+TYPED_TEST (SettingsHandover, EveryInstanceHoldsForTheHoldTimeAtItsOwnRate)
+{
+    auto& a = *this->processor; // 48 kHz
+    TypeParam b;
+    b.prepareToPlay (96000.0, 512);
+
+    a.setMeterSetting (holdTimeSettingOf<TypeParam>(), 0.6f);
+
+    const double heldByA = secondsTheHoldStays (a, 48000.0);
+    const double heldByB = secondsTheHoldStays (b, 96000.0);
+    EXPECT_GT (heldByA, 1.0) << MeterTraits<TypeParam>::name;
+    EXPECT_NEAR (heldByB, heldByA, 0.02) << MeterTraits<TypeParam>::name;
 }
