@@ -67,11 +67,11 @@ public:
     class Writing
     {
     public:
+        // Odd, before any value is written (an acquiring step: no write of
+        // the section comes before it).
         explicit Writing (SettingsGuard& g) : guard (g), writers (g.writers)
         {
-            const auto now = guard.generation.load (std::memory_order_relaxed);
-            guard.generation.store (now + 1, std::memory_order_relaxed);
-            std::atomic_thread_fence (std::memory_order_release);
+            guard.generation.fetch_add (1, std::memory_order_acquire);
         }
 
         ~Writing() { guard.generation.fetch_add (1, std::memory_order_release); }
@@ -95,15 +95,17 @@ public:
     // derive (values) runs, taken becomes the generation and the result is
     // true. Otherwise nothing happens (the next block tries again).
     template <typename Read, typename Derive>
-    bool take (std::uint64_t& taken, Read&& read, Derive&& derive) const noexcept
+    bool take (std::uint64_t& taken, Read&& read, Derive&& derive) noexcept
     {
         const auto now = generation.load (std::memory_order_acquire);
         if (now == taken || (now & 1) != 0)
             return false;
 
+        // The second read a step that changes nothing but releases the reads
+        // before it: a writer that began after it sees them done (no fence:
+        // the sanitizers know only ordered steps on the atomic itself).
         const auto values = read();
-        std::atomic_thread_fence (std::memory_order_acquire);
-        if (generation.load (std::memory_order_relaxed) != now)
+        if (generation.fetch_add (0, std::memory_order_acq_rel) != now)
             return false;
 
         derive (values);
