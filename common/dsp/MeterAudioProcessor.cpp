@@ -105,6 +105,8 @@ void MeterAudioProcessor::setStateInformation (const void* data, int sizeInBytes
 void MeterAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     const juce::ScopedLock sl (getCallbackLock());
+    blockThread.store ({}, std::memory_order_relaxed);
+    blockSincePreparation.store (false, std::memory_order_relaxed);
     setHostRate (sampleRate);
     updateRateDependentStateLocked();
     prepareMeter();
@@ -114,15 +116,32 @@ void MeterAudioProcessor::prepareToPlay (double sampleRate, int)
 void MeterAudioProcessor::releaseResources()
 {
     const juce::ScopedLock sl (getCallbackLock());
+    blockThread.store ({}, std::memory_order_relaxed);
+    blockSincePreparation.store (false, std::memory_order_relaxed);
     releaseMeter();
     inputStage.release (parameters.getTargetGain());
     updateRateDependentStateLocked();
 }
 
-void MeterAudioProcessor::updateRateDependentState()
+bool MeterAudioProcessor::takeSettingChangesIfNoBlockRuns()
 {
-    const juce::ScopedLock sl (getCallbackLock());
-    updateRateDependentStateLocked();
+    if (blockThread.load (std::memory_order_relaxed) == std::this_thread::get_id())
+    {
+        takeSettings();
+        return true;
+    }
+
+    // Once a block has run, the host plays: the callback lock is the audio
+    // thread's alone.
+    if (blockSincePreparation.load (std::memory_order_relaxed))
+        return false;
+
+    const juce::ScopedTryLock sl (getCallbackLock());
+    if (! sl.isLocked() || blockSincePreparation.load (std::memory_order_relaxed))
+        return false;
+
+    takeSettings();
+    return true;
 }
 
 void MeterAudioProcessor::setHostRate (double sampleRate) noexcept

@@ -9,8 +9,13 @@
 // display values.
 //
 // Threads: the host parameters are relaxed atomics that any thread may set;
-// the rates and the input stage belong to the audio thread and change
-// otherwise only under the callback lock.
+// the rates and the input stage belong to the audio thread. Another thread
+// changes them only when no block can run meanwhile: in prepareToPlay and
+// releaseResources, under the callback lock (the host plays no block
+// then), and when it takes the settings changes in a block's stead
+// (takeSettingChangesIfNoBlockRuns). While the host plays, only the audio
+// thread takes the callback lock: a change of the settings reaches the
+// instance at its next block (takeSettingChanges).
 
 #include "HostParameter.h"
 #include "InputStage.h"
@@ -22,6 +27,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 namespace zyp
@@ -111,9 +117,6 @@ public:
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     // Under the callback lock: every meter value at rest, the rates again.
     void releaseResources() override;
-    // Under the callback lock: the oversampling, the effective rate and what
-    // depends on it.
-    void updateRateDependentState();
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     // The three channel configurations (inputs, outputs) in the meter's order.
@@ -209,6 +212,28 @@ protected:
     // factor starts the interpolation from silence.
     void chooseOversampling (int on) noexcept;
 
+    // First thing in every block: the settings changed since the block
+    // before, through this instance or another, and a needle model designed
+    // meanwhile (the meter's takeSettings). Allocates nothing, waits for
+    // nothing; notes the thread that runs the blocks.
+    void takeSettingChanges() noexcept
+    {
+        const auto self = std::this_thread::get_id();
+        if (blockThread.load (std::memory_order_relaxed) != self)
+            blockThread.store (self, std::memory_order_relaxed);
+        if (! blockSincePreparation.load (std::memory_order_relaxed))
+            blockSincePreparation.store (true, std::memory_order_relaxed);
+
+        takeSettings();
+    }
+
+    // A thread that changed the settings takes them into this instance at
+    // once when no block can run meanwhile: it is the thread that runs the
+    // blocks, or no block has run since the host prepared (or released) the
+    // processor and the callback lock is free. Otherwise (the host plays)
+    // the change is left to the next block and the result is false.
+    bool takeSettingChangesIfNoBlockRuns();
+
     // Routes the block's channels and stamps it.
     dsp::ChannelRouting beginBlock (juce::AudioBuffer<float>& buffer) noexcept;
 
@@ -228,6 +253,9 @@ protected:
 
     // The meter's parts of the recalculations, called under the callback lock.
     virtual void updateRateDependentStateLocked() = 0;
+    // The meter's take-up of the settings changed since it last took them
+    // (by the thread that runs the blocks, or in its stead).
+    virtual void takeSettings() noexcept = 0;
     virtual void prepareMeter() {}
     virtual void releaseMeter() = 0;
 
@@ -249,6 +277,10 @@ private:
     // application (set before the constructor runs and never changed).
     const bool playsNothing;
     std::vector<ForwardingParameter<MeterAudioProcessor>*> hostParameters;
+    // The thread that ran the last block, and whether one ran since the
+    // processor was last prepared or released.
+    std::atomic<std::thread::id> blockThread {};
+    std::atomic<bool> blockSincePreparation { false };
     SignatureText signature;
     std::atomic<int> size { 0 };
 

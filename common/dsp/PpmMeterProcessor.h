@@ -9,13 +9,15 @@
 // Threads: a peak-hold restart asked for by the Hold parameter is carried out
 // by the display at its next reading or by the audio thread at the start of
 // its next block, whichever comes first (PpmMetering.h).
-// A setting is stored under the callback lock and the settings' derivation
-// lock; a block catches up with a switch made through another instance when
-// the derivation lock is free (else at the next one).
+// A setting is stored in a writing section of the process-wide set; every
+// instance derives its own rates, coefficients and hold samples from it at
+// the start of its next block, the one it was made through at once when no
+// block can run meanwhile (MeterAudioProcessor.h).
 
 #include "MeteringProcessor.h"
 #include "PpmMetering.h"
 
+#include <cstdint>
 #include <type_traits>
 
 namespace zyp
@@ -59,28 +61,37 @@ protected:
     }
 
     // Stores a setting by the settings set's own index, with what derives
-    // from it.
+    // from it; the instance takes it at its next block (at once when no
+    // block can run meanwhile), every other instance at its own next block.
     void storeSetting (int index, float value)
     {
         auto& s = settings();
 
-        // The working values follow this processor's effective rate, which
-        // only changes under the callback lock; the setting and what derives
-        // from it in one step, against any other instance's recalculation.
-        const juce::ScopedLock sl (this->getCallbackLock());
-        const auto derivation = s.guard.lock();
+        {
+            const auto writing = s.guard.lock();
+            if (s.store (index, value) && index == Settings::oversamplingIndex)
+                s.switchOversampling (value);
+        }
 
-        if (s.store (index, value, this->effectiveRate) && index == Settings::oversamplingIndex && s.switchOversampling (value))
-            recalculateRates();
+        this->takeSettingChangesIfNoBlockRuns();
     }
 
-    void updateRateDependentStateLocked() override
+    // A take-up of the settings changed since the last one: by the thread
+    // that runs the blocks (or in its stead), when no writer is at work.
+    void takeSettings() noexcept final
     {
-        const auto derivation = settings().guard.lock();
-        recalculateRates();
+        settings().guard.take (takenGeneration, [] { return valuesOf (settings()); },
+                               [this] (const Values& v) { followSettings (v, false); });
     }
 
-    // Runs a block: the catch-up with another instance, the input stage,
+    // Callback lock held: everything derived anew for the rates.
+    void updateRateDependentStateLocked() final
+    {
+        followSettings (valuesOf (settings()), true);
+        takenGeneration = dsp::SettingsGuard::noGeneration;
+    }
+
+    // Runs a block (after the take-up of the settings): the input stage,
     // the metering and endBlock. makeLevels (settings) gives the levels
     // (a, b) of a metering step from the rectified inputs (the meter's
     // matrix or mean).
@@ -93,11 +104,6 @@ protected:
     template <typename MakeLevels>
     void meterBlockForDisplay (juce::AudioBuffer<float>& buffer, MakeLevels& makeLevels)
     {
-        // A switch of the oversampling made through another instance; while
-        // another thread works on the settings, at the next block.
-        if (settings().oversamplingOn != this->appliedOversampling)
-            settings().guard.tryWith ([this] { recalculateRates(); });
-
         const int numSamples = buffer.getNumSamples();
         const auto routing = this->beginBlock (buffer);
         this->metering.startBlock (this->parameters.getLagMs());
@@ -116,7 +122,7 @@ protected:
             this->parameters.getTrimActive() != 0,
             s.referenceScale,
             { s.overThreshold(), s.overCountLimit, this->parameters.getLagMs() > 0 },
-            s.coefficients()
+            coefficients
         };
 
         this->meterRoutedBlock (routing, numSamples, block, levels);
@@ -125,13 +131,43 @@ protected:
     }
 
 private:
-    // Callback lock and the settings' derivation lock held.
-    void recalculateRates()
+    // The process-wide values an instance derives its own from.
+    struct Values
     {
-        auto& s = settings();
-        this->chooseOversampling (s.oversamplingOn);
-        s.deriveForRate (this->effectiveRate);
-        this->restartRingsLocked();
+        int oversamplingOn;
+        typename Settings::Times times;
+    };
+
+    static Values valuesOf (const Settings& s) noexcept { return { s.oversamplingOn.get(), s.times() }; }
+
+    // The instance's own values from the process-wide ones (all of them
+    // when recalculating, for new rates): a switch of the oversampling
+    // recalculates the rates and restarts the rings; new rates or times
+    // give new coefficients. The process-wide read-outs follow this
+    // instance's effective rate.
+    void followSettings (const Values& v, bool recalculate) noexcept
+    {
+        const bool rateChanged = recalculate || v.oversamplingOn != this->appliedOversampling;
+
+        if (rateChanged)
+        {
+            this->chooseOversampling (v.oversamplingOn);
+            this->restartRingsLocked();
+        }
+
+        if (rateChanged || v.times != appliedTimes)
+        {
+            appliedTimes = v.times;
+            coefficients = v.times.at (this->effectiveRate);
+        }
+
+        settings().followedRate.set (this->effectiveRate);
     }
+
+    // The instance's coefficients and hold samples, and the times they were
+    // derived from (audio thread).
+    dsp::PpmCoefficients coefficients {};
+    typename Settings::Times appliedTimes {};
+    std::uint64_t takenGeneration = dsp::SettingsGuard::noGeneration;
 };
 } // namespace zyp

@@ -37,4 +37,25 @@ template <typename T, typename V>
 void writeValue (T& x, V v) noexcept { x = (T) v; }
 template <typename T, typename V>
 void writeValue (Relaxed<T>& x, V v) noexcept { x.set ((T) v); }
+
+// A read-out of a value derived from others of its owner (a settings set)
+// whenever it is read, so that it always agrees with them.
+template <typename Owner, typename T>
+class ReadOut
+{
+public:
+    using Derive = T (*) (const Owner&) noexcept;
+
+    constexpr ReadOut (const Owner& ownerToUse, Derive deriveToUse) noexcept : owner (ownerToUse), derive (deriveToUse) {}
+
+    T get() const noexcept { return derive (owner); }
+    operator T() const noexcept { return get(); }
+
+    ReadOut (const ReadOut&) = delete;
+    ReadOut& operator= (const ReadOut&) = delete;
+
+private:
+    const Owner& owner;
+    const Derive derive;
+};
 } // namespace zyp

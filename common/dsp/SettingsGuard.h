@@ -12,17 +12,16 @@
 //   them into the stored values (or leaves the file alone while it still
 //   cannot be read). After a load that read the values, or found none, the
 //   set is the user's and a save writes it whole;
-// - the derivation lock: values derived from a setting and from the
-//   effective rate of one instance (coefficients, hold samples) are written
-//   by the message thread, which stores a setting and derives from it, and
-//   by an audio thread, whose instance catches up with a change made
-//   through another one. Each of these works under the lock, so that none
-//   derives from values another is half-way through changing. The message
-//   thread waits for it; the audio thread only tries it and, when it is
-//   busy, catches up at its next block.
-//
-// Lock order: an instance's callback lock before the derivation lock; the
-// derivation lock is never held while waiting for anything else.
+// - the generation: every instance derives its own working values (its
+//   oversampling, coefficients, hold samples, needle model) from the stored
+//   values of the set, on its audio thread at the start of a block. A
+//   thread that changes the set writes it in a writing section (lock()):
+//   writers wait for each other, and the generation is odd while one
+//   writes and grows past the old one when it is done. An audio thread
+//   never waits and takes no lock: it reads the generation, the values it
+//   derives from, and the generation again (take()), and derives only from
+//   values that no writer touched in between; while a writer is at work it
+//   leaves its catch-up to the next block.
 
 #include <atomic>
 #include <cstdint>
@@ -62,19 +61,55 @@ public:
         return storedValuesRead || (index >= 0 && index < 64 && (changed.load() & (std::uint64_t { 1 } << index)) != 0);
     }
 
-    // The derivation lock, waited for (message thread).
-    [[nodiscard]] std::unique_lock<std::mutex> lock() { return std::unique_lock<std::mutex> (derivation); }
-
-    // Runs work under the derivation lock when it is free now; false when
-    // another thread holds it (audio thread: never waits).
-    template <typename Work>
-    bool tryWith (Work&& work) noexcept
+    // A writing section: waits for any other writer (never for an audio
+    // thread); while it lives the generation is odd, and it ends with a new
+    // one.
+    class Writing
     {
-        const std::unique_lock<std::mutex> held (derivation, std::try_to_lock);
-        if (! held.owns_lock())
+    public:
+        // Odd, before any value is written (an acquiring step: no write of
+        // the section comes before it).
+        explicit Writing (SettingsGuard& g) : guard (g), writers (g.writers)
+        {
+            guard.generation.fetch_add (1, std::memory_order_acquire);
+        }
+
+        ~Writing() { guard.generation.fetch_add (1, std::memory_order_release); }
+
+        Writing (const Writing&) = delete;
+        Writing& operator= (const Writing&) = delete;
+
+    private:
+        SettingsGuard& guard;
+        const std::lock_guard<std::mutex> writers;
+    };
+
+    [[nodiscard]] Writing lock() { return Writing (*this); }
+
+    // The generation an instance has taken nothing of yet.
+    static constexpr std::uint64_t noGeneration = ~std::uint64_t { 0 };
+
+    // An instance's catch-up (audio thread; never waits): when the
+    // generation has moved on from taken and no writer is at work, read ()
+    // gives the values to derive from; when no writer began meanwhile,
+    // derive (values) runs, taken becomes the generation and the result is
+    // true. Otherwise nothing happens (the next block tries again).
+    template <typename Read, typename Derive>
+    bool take (std::uint64_t& taken, Read&& read, Derive&& derive) noexcept
+    {
+        const auto now = generation.load (std::memory_order_acquire);
+        if (now == taken || (now & 1) != 0)
             return false;
 
-        work();
+        // The second read a step that changes nothing but releases the reads
+        // before it: a writer that began after it sees them done (no fence:
+        // the sanitizers know only ordered steps on the atomic itself).
+        const auto values = read();
+        if (generation.fetch_add (0, std::memory_order_acq_rel) != now)
+            return false;
+
+        derive (values);
+        taken = now;
         return true;
     }
 
@@ -82,6 +117,7 @@ private:
     std::once_flag loaded;
     std::atomic<bool> storedValuesRead { true };
     std::atomic<std::uint64_t> changed { 0 };
-    std::mutex derivation;
+    std::mutex writers;
+    std::atomic<std::uint64_t> generation { 0 };
 };
 } // namespace zyp::dsp

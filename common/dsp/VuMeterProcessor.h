@@ -10,6 +10,9 @@
 #include "Relaxed.h"
 #include "VuMetering.h"
 
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 
@@ -23,9 +26,10 @@ public:
     using Settings = std::remove_reference_t<decltype (settingsOf())>;
 
     VuMeterProcessor (const MeterDescription& descriptionToUse, double qMax, double qMin)
-        : MeteringProcessor<Metering> (descriptionToUse, qMax, qMin),
-          spareBank (std::make_unique<dsp::NeedleFilterBank> (qMax, qMin, 16))
+        : MeteringProcessor<Metering> (descriptionToUse, qMax, qMin)
     {
+        for (auto& bank : designBanks)
+            bank = std::make_unique<dsp::NeedleFilterBank> (qMax, qMin, 16);
     }
 
     static Settings& settings() noexcept { return settingsOf(); }
@@ -48,65 +52,102 @@ public:
     float getPeakHoldLevel (int n = 0) const noexcept { return this->metering.holds[(size_t) n].level; }
     const dsp::NeedleFilterBank& getNeedleBank (int n = 0) const noexcept { return *this->metering.banks[(size_t) n]; }
 
+    // The needle model made anew from the process-wide settings, off the
+    // audio thread: designed, handed to the audio thread and taken at once
+    // when no block can run meanwhile (true), else at the next block.
+    bool updateNeedleModel()
+    {
+        {
+            const auto writing = settings().guard.lock();
+            handOverNewNeedleModel();
+        }
+
+        return this->takeSettingChangesIfNoBlockRuns();
+    }
+
 protected:
     void prepareMeter() override
     {
         this->writeForDisplay ([this] { this->metering.output.display.rings.clear (Metering::restLevel, 0.0f); });
     }
 
-    // Callback lock held: the oversampling and effective rate for the
-    // process-wide switch, the banks at that rate and the rings emptied.
-    // The needle model and the holds are the meter's to follow.
-    void followRateLocked() noexcept
+    // The process-wide values an instance derives its own from.
+    struct SettingsValues
     {
-        this->chooseOversampling (settings().oversamplingOn);
+        int oversamplingOn;
+        bool typeB;
+        double integrationMs, holdMs;
+    };
 
-        for (auto& bank : this->metering.banks)
-            bank->setSampleRate (this->effectiveRate);
-
-        bankRate.set (this->effectiveRate);
-
-        this->restartRingsLocked();
-    }
-
-    // Callback lock held: the needle type's Q range and the needle frequency
-    // from the process-wide settings, applied to every bank; returns the
-    // frequency.
-    double applyNeedleModelLocked() noexcept
+    static SettingsValues readSettings() noexcept
     {
         const auto& s = settings();
-        const bool typeB = s.needleType >= 0.5f;
-        const double t = s.integrationMs;
-        const double frequency = NeedleModel::needleFrequency (typeB, t);
-
-        for (auto& bank : this->metering.banks)
-            NeedleModel::applyNeedleModel (*bank, typeB, frequency);
-
-        appliedTypeB = typeB;
-        appliedIntegrationMs = t;
-        return frequency;
+        return { s.oversamplingOn.get(), s.needleType >= 0.5f, s.integrationMs.get(), s.holdMs.get() };
     }
 
-    // True when the needle type or integration time has changed since the
-    // needle model was last applied.
-    bool needleModelIsStale() const noexcept
+    // A take-up of the settings changed since the last one: by the thread
+    // that runs the blocks (or in its stead), when no writer is at work.
+    void takeSettings() noexcept final
     {
-        const auto& s = settings();
-        return (s.needleType >= 0.5f) != appliedTypeB || s.integrationMs != appliedIntegrationMs;
+        settings().guard.take (takenGeneration, [] { return readSettings(); },
+                               [this] (const SettingsValues& v) { followSettings (v, false); });
     }
 
-    // Runs a block (after the meter's catch-up with other instances): the
-    // input stage, the metering and endBlock. makeLevels (settings) gives
-    // the levels (a, b) of a metered value from the rectified inputs (the
-    // meter's matrix or mean).
-    template <typename MakeLevels>
-    void meterBlock (juce::AudioBuffer<float>& buffer, float holdSamples, double holdDecay, MakeLevels&& makeLevels)
+    // Callback lock held: everything derived anew for the rates.
+    void updateRateDependentStateLocked() final
     {
-        this->writeForDisplay ([&] { meterBlockForDisplay (buffer, holdSamples, holdDecay, makeLevels); });
+        followSettings (readSettings(), true);
+        takenGeneration = dsp::SettingsGuard::noGeneration;
+    }
+
+    // The instance's own values from the process-wide ones (all of them
+    // when recalculating, for new rates): a switch of the oversampling
+    // recalculates the rates and the hold; a needle model handed over is put
+    // in place (made in place when the settings or the rate have overtaken
+    // it), and so is one that new rates or settings have left behind; a new
+    // hold time gives new hold samples. The hold decay follows the rates.
+    // The process-wide read-outs follow this instance's effective rate.
+    void followSettings (const SettingsValues& v, bool recalculate) noexcept
+    {
+        const bool rateChanged = recalculate || v.oversamplingOn != this->appliedOversampling;
+        const auto* handed = takeHandedDesign();
+
+        if (rateChanged)
+            followRate (v.oversamplingOn);
+
+        if (handed != nullptr)
+            putNeedleModel (*handed, v);
+        else if (rateChanged || v.typeB != appliedTypeB || v.integrationMs != appliedIntegrationMs)
+            applyNeedleModel (v);
+
+        if (rateChanged || v.holdMs != appliedHoldMs)
+        {
+            appliedHoldMs = v.holdMs;
+            holdSamples = NeedleModel::holdSamples (v.holdMs, this->effectiveRate);
+        }
+
+        if (rateChanged)
+            holdDecay = holdDecayAt (this->effectiveRate, v.integrationMs);
+
+        settings().followedRate.set (this->effectiveRate);
+    }
+
+    // The hold decay of an effective rate and integration time (a meter may
+    // round it).
+    virtual double holdDecayAt (double rate, double integrationMs) const noexcept { return NeedleModel::holdDecay (rate, integrationMs); }
+
+    // Runs a block (after the take-up of the settings): the input stage,
+    // the metering and endBlock. makeLevels (settings) gives the levels
+    // (a, b) of a metered value from the rectified inputs (the meter's
+    // matrix or mean).
+    template <typename MakeLevels>
+    void meterBlock (juce::AudioBuffer<float>& buffer, MakeLevels&& makeLevels)
+    {
+        this->writeForDisplay ([&] { meterBlockForDisplay (buffer, makeLevels); });
     }
 
     template <typename MakeLevels>
-    void meterBlockForDisplay (juce::AudioBuffer<float>& buffer, float holdSamples, double holdDecay, MakeLevels& makeLevels)
+    void meterBlockForDisplay (juce::AudioBuffer<float>& buffer, MakeLevels& makeLevels)
     {
         const int numSamples = buffer.getNumSamples();
         const auto routing = this->beginBlock (buffer);
@@ -134,61 +175,128 @@ protected:
         this->endBlock (buffer);
     }
 
-    // A needle model made in the spare bank, and what it was made from.
+    // A needle model made in a design bank, and what it was made from.
     struct NeedleModelDesign
     {
         bool typeB;
         double integrationMs, rate, frequency;
+        const dsp::NeedleFilterBank* bank;
     };
 
-    // A new needle model is designed before the callback lock is taken
-    // (designNeedleModel, message thread) and then put in place under it
-    // (putNeedleModelLocked), so that a block waits only for it to be
-    // copied in.
-    //
-    // The model of the settings as they are now, made in the spare bank at
-    // the rate the banks run at. Not under the callback lock; only the
-    // thread that changes the settings (the message thread, or a
-    // constructor) designs.
+    // The model of the settings as they are now, made in the designer's
+    // bank at the rate the banks run at with the oversampling as it is now
+    // switched. Not on the audio thread; only the thread that changes the
+    // settings (in a writing section), or a test, designs.
     NeedleModelDesign designNeedleModel() noexcept
     {
-        const auto& s = settings();
-        const bool typeB = s.needleType >= 0.5f;
-        const double t = s.integrationMs;
-        const NeedleModelDesign design { typeB, t, bankRate.get(), NeedleModel::needleFrequency (typeB, t) };
+        const auto v = readSettings();
+        auto& bank = *designBanks[(size_t) designerSlot];
+        const double rate = dsp::OversamplingChoice::choose (v.oversamplingOn != 0, banksBaseRate.get()).effectiveRate;
+        const NeedleModelDesign design { v.typeB, v.integrationMs, rate, NeedleModel::needleFrequency (v.typeB, v.integrationMs), &bank };
 
-        spareBank->setSampleRate (design.rate);
-        NeedleModel::applyNeedleModel (*spareBank, design.typeB, design.frequency);
+        bank.setSampleRate (design.rate);
+        NeedleModel::applyNeedleModel (bank, design.typeB, design.frequency);
+        designs[(size_t) designerSlot] = design;
         return design;
     }
 
-    // Callback lock held: the design copied into every bank, which then
-    // holds what applyNeedleModelLocked would have made; when the settings
-    // or the rate have changed since the design was made, the model is made
-    // in place instead. Returns the needle frequency.
-    double putNeedleModelLocked (const NeedleModelDesign& design) noexcept
+    // Writing section held: a needle model of the settings as they are now
+    // designed and handed to the audio thread.
+    void handOverNewNeedleModel() noexcept
     {
-        const auto& s = settings();
-        if ((s.needleType >= 0.5f) != design.typeB || s.integrationMs != design.integrationMs || this->effectiveRate != design.rate)
-            return applyNeedleModelLocked();
-
-        for (auto& bank : this->metering.banks)
-            bank->takeDesign (*spareBank);
-
-        appliedTypeB = design.typeB;
-        appliedIntegrationMs = design.integrationMs;
-        return design.frequency;
+        designNeedleModel();
+        handOverDesign();
     }
+
+    // Callback lock held (or in a block's stead): the design copied into
+    // every bank, which then holds what applyNeedleModel would have made;
+    // when the settings or the rate have changed since the design was made,
+    // the model is made in place instead.
+    void putNeedleModelLocked (const NeedleModelDesign& design) noexcept { putNeedleModel (design, readSettings()); }
 
     // The process-wide values the needle model was made from.
     double appliedIntegrationMs = 0.0;
     bool appliedTypeB = false;
 
+    // The instance's hold, from the process-wide hold time at its rate.
+    float holdSamples = 0.0f;
+    double holdDecay = 0.0;
+    double appliedHoldMs = 0.0;
+
 private:
-    // The message thread's bank for designing needle models.
-    const std::unique_ptr<dsp::NeedleFilterBank> spareBank;
-    // The rate the banks run at (set under the callback lock, read by the
-    // designer without it).
-    Relaxed<double> bankRate { 44100.0 };
+    // The oversampling and effective rate for the switch, the banks at that
+    // rate and the rings emptied.
+    void followRate (int oversamplingOn) noexcept
+    {
+        this->chooseOversampling (oversamplingOn);
+
+        for (auto& bank : this->metering.banks)
+            bank->setSampleRate (this->effectiveRate);
+
+        banksBaseRate.set (this->baseRate);
+
+        this->restartRingsLocked();
+    }
+
+    // The needle type's Q range and the needle frequency, made in every bank.
+    void applyNeedleModel (const SettingsValues& v) noexcept
+    {
+        const double frequency = NeedleModel::needleFrequency (v.typeB, v.integrationMs);
+
+        for (auto& bank : this->metering.banks)
+            NeedleModel::applyNeedleModel (*bank, v.typeB, frequency);
+
+        appliedTypeB = v.typeB;
+        appliedIntegrationMs = v.integrationMs;
+    }
+
+    void putNeedleModel (const NeedleModelDesign& design, const SettingsValues& v) noexcept
+    {
+        if (v.typeB != design.typeB || v.integrationMs != design.integrationMs || this->effectiveRate != design.rate)
+        {
+            applyNeedleModel (v);
+            return;
+        }
+
+        for (auto& bank : this->metering.banks)
+            bank->takeDesign (*design.bank);
+
+        appliedTypeB = design.typeB;
+        appliedIntegrationMs = design.integrationMs;
+    }
+
+    // The designs cross from the designer to the audio thread through three
+    // banks made with the processor: one the designer designs in, one the
+    // audio thread took last, and one handed over between them (its slot in
+    // handedSlot, with a flag while the audio thread has not taken it).
+    static constexpr int freshDesign = 4;
+
+    // Writing section held: the design made last goes to the audio thread.
+    void handOverDesign() noexcept
+    {
+        designerSlot = handedSlot.exchange (designerSlot | freshDesign, std::memory_order_acq_rel) & (freshDesign - 1);
+    }
+
+    // The design handed over since the last take, or none.
+    const NeedleModelDesign* takeHandedDesign() noexcept
+    {
+        if ((handedSlot.load (std::memory_order_relaxed) & freshDesign) == 0)
+            return nullptr;
+
+        takerSlot = handedSlot.exchange (takerSlot, std::memory_order_acq_rel) & (freshDesign - 1);
+        return &designs[(size_t) takerSlot];
+    }
+
+    std::array<std::unique_ptr<dsp::NeedleFilterBank>, 3> designBanks;
+    std::array<NeedleModelDesign, 3> designs {};
+    int designerSlot = 0;
+    std::atomic<int> handedSlot { 1 };
+    int takerSlot = 2;
+
+    // The base rate the banks' rate was chosen for (set by the take-up,
+    // read by the designer).
+    Relaxed<double> banksBaseRate { 44100.0 };
+
+    std::uint64_t takenGeneration = dsp::SettingsGuard::noGeneration;
 };
 } // namespace zyp

@@ -122,6 +122,8 @@ float ZypDravikAudioProcessor::getEditorValue (int index) const noexcept
 //==============================================================================
 void ZypDravikAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    takeSettingChanges();
+
     // Matrix and rectification: the levels of the two meters.
     meterBlock (buffer, [this] (const Settings& s)
     {

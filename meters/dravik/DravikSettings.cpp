@@ -71,7 +71,7 @@ namespace derive
     }
 } // namespace derive
 
-bool Settings::store (int index, float v, double effectiveRate) noexcept
+bool Settings::store (int index, float v) noexcept
 {
     switch (index)
     {
@@ -91,7 +91,6 @@ bool Settings::store (int index, float v, double effectiveRate) noexcept
             const double e = derive::quantised (v);
             integrationValue.set (e);
             integrationTime.set (derive::integrationMs (derive::snapIntegrationStep (derive::knobStep (e))));
-            attackCoefficient.set (dsp::ppmAttackCoefficient (effectiveRate, integrationTime));
             break;
         }
         case holdTimeSetting:
@@ -99,7 +98,6 @@ bool Settings::store (int index, float v, double effectiveRate) noexcept
             const double e = derive::quantised (v);
             holdValue.set (e);
             holdTime.set (derive::holdOrReturnMs (dsp::snapHoldStep (derive::knobStep (e))));
-            holdSamples.set (dsp::ppmHoldSamples (holdTime, effectiveRate));
             break;
         }
         case returnTimeSetting:
@@ -107,7 +105,6 @@ bool Settings::store (int index, float v, double effectiveRate) noexcept
             const double e = derive::quantised (v);
             returnValue.set (e);
             returnTime.set (derive::holdOrReturnMs (dsp::snapHoldStep (derive::knobStep (e))));
-            releaseCoefficient.set (dsp::ppmReleaseCoefficient (effectiveRate, returnTime));
             break;
         }
         case overCountSetting:
@@ -187,13 +184,6 @@ double Settings::overThreshold() const noexcept
 {
     constexpr double plusEightDbu = 2.5556419010641385;
     return dsp::overThreshold (overThresholdStep.get(), referenceScale.get(), plusEightDbu);
-}
-
-void Settings::deriveForRate (double effectiveRate) noexcept
-{
-    attackCoefficient.set (dsp::ppmAttackCoefficient (effectiveRate, integrationTime));
-    releaseCoefficient.set (dsp::ppmReleaseCoefficient (effectiveRate, returnTime));
-    holdSamples.set (dsp::ppmHoldSamples (holdTime, effectiveRate));
 }
 
 void saveAllSettingsToRegistry()

@@ -86,25 +86,31 @@ struct Settings
     Relaxed<double> referenceValue, integrationValue, holdValue, returnValue, midAttenuationValue;
     Relaxed<float> overCountValue, overReferenceValue, oversamplingValue;
 
-    // Working values. The coefficients and hold samples follow the effective
-    // rate of the processor that last derived them (under the guard's lock).
+    // Working values.
     Relaxed<double> referenceGain, referenceScale;
-    Relaxed<double> integrationTime, attackCoefficient;
-    Relaxed<double> holdTime, holdSamples;
-    Relaxed<double> returnTime, releaseCoefficient;
+    Relaxed<double> integrationTime, holdTime, returnTime;
     Relaxed<double> overCountLimit, overThresholdStep;
     Relaxed<int> oversamplingOn;
+
+    // Each instance derives its coefficients and hold samples from the times
+    // above at its own effective rate. The read-outs of them follow the
+    // effective rate of the instance that last took a change of the
+    // settings.
+    Relaxed<double> followedRate;
+    ReadOut<Settings, double> attackCoefficient { *this, [] (const Settings& s) noexcept { return s.coefficientsAt (s.followedRate).attack; } };
+    ReadOut<Settings, double> releaseCoefficient { *this, [] (const Settings& s) noexcept { return s.coefficientsAt (s.followedRate).release; } };
+    ReadOut<Settings, double> holdSamples { *this, [] (const Settings& s) noexcept { return s.coefficientsAt (s.followedRate).holdSamples; } };
 
     // Grows on every change, so that every editor can follow.
     Relaxed<int> settingsChangeCount;
 
-    // The first load and the lock of the derivations (SettingsGuard.h).
+    // The first load and the generation of the values (SettingsGuard.h).
     dsp::SettingsGuard guard;
 
     // Stores a setting (by the full meter's index) and derives its working
-    // values with the given effective rate; false for an index that is not a
-    // setting. The oversampling switch is left to the processor.
-    bool store (int index, float value, double effectiveRate) noexcept;
+    // values; false for an index that is not a setting. The oversampling
+    // switch is left to the processor.
+    bool store (int index, float value) noexcept;
 
     // The oversampling switch int(v + 0.5): true when that changes it.
     bool switchOversampling (float value) noexcept;
@@ -117,13 +123,30 @@ struct Settings
     // reference level, the others fixed levels below full scale.
     double overThreshold() const noexcept;
 
-    // The rate-dependent working values for an effective rate.
-    void deriveForRate (double effectiveRate) noexcept;
-
-    dsp::PpmCoefficients coefficients() const noexcept
+    // The coefficients and hold samples of the times at an effective rate.
+    dsp::PpmCoefficients coefficientsAt (double effectiveRate) const noexcept
     {
-        return { attackCoefficient, releaseCoefficient, holdSamples };
+        return times().at (effectiveRate);
     }
+
+    // The times the coefficients are derived from.
+    struct Times
+    {
+        double integration, hold, returnTime;
+
+        dsp::PpmCoefficients at (double effectiveRate) const noexcept
+        {
+            return { dsp::ppmAttackCoefficient (effectiveRate, integration), dsp::ppmReleaseCoefficient (effectiveRate, returnTime),
+                     dsp::ppmHoldSamples (hold, effectiveRate) };
+        }
+
+        bool operator!= (const Times& other) const noexcept
+        {
+            return integration != other.integration || hold != other.hold || returnTime != other.returnTime;
+        }
+    };
+
+    Times times() const noexcept { return { integrationTime, holdTime, returnTime }; }
 };
 
 // Dravik's own set.

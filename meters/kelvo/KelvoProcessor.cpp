@@ -58,30 +58,38 @@ void ZypKelvoAudioProcessor::setMeterSetting (int index, float value)
 {
     auto& s = settings();
 
-    if (s.store (settingsKey.keyIndex (index), value))
     {
-        if (index == holdTimeSetting)
-        {
-            // Of the hold time only the stepped value is kept.
-            s.holdTime.set (derive::steppedHold (value));
+        // The setting (and for a new integration time a new needle model)
+        // in one writing section; the instance takes them at its next block
+        // (at once when no block can run meanwhile), every other instance at
+        // its own next block.
+        const auto writing = s.guard.lock();
 
-            const juce::ScopedLock sl (getCallbackLock());
-            updateHoldLocked();
-        }
-        else if (index == integrationSetting)
+        if (s.store (settingsKey.keyIndex (index), value))
         {
-            updateNeedleModel();
-        }
-        else if (index == oversamplingSetting)
-        {
-            const int on = tarsen::derive::oversamplingOn (value);
-            if (on != s.oversamplingOn)
+            if (index == holdTimeSetting)
             {
-                s.oversamplingOn.set (on);
-                updateRateDependentState();
+                // Of the hold time only the stepped value is kept.
+                s.holdTime.set (derive::steppedHold (value));
+            }
+            else if (index == integrationSetting)
+            {
+                handOverNewNeedleModel();
+            }
+            else if (index == oversamplingSetting)
+            {
+                // A new switch, and a needle model at the rate it gives.
+                const int on = tarsen::derive::oversamplingOn (value);
+                if (on != s.oversamplingOn)
+                {
+                    s.oversamplingOn.set (on);
+                    handOverNewNeedleModel();
+                }
             }
         }
     }
+
+    takeSettingChangesIfNoBlockRuns();
 
     editorNotifier.parameterChanged (index, value);
 }
@@ -125,53 +133,20 @@ float ZypKelvoAudioProcessor::getEditorValue (int index) const noexcept
 }
 
 //==============================================================================
-void ZypKelvoAudioProcessor::updateRateDependentStateLocked()
+// This instance's hold decay, in single precision.
+double ZypKelvoAudioProcessor::holdDecayAt (double rate, double integrationMs) const noexcept
 {
-    followRateLocked();
-    applyNeedleModelLocked();
-    updateHoldLocked();
-    holdDecay = derive::holdDecay (effectiveRate, settings().integrationMs);
-}
-
-void ZypKelvoAudioProcessor::updateNeedleModel()
-{
-    const auto design = designNeedleModel();
-
-    const juce::ScopedLock sl (getCallbackLock());
-    putNeedleModelLocked (design);
-}
-
-// This instance's hold time in metered samples.
-void ZypKelvoAudioProcessor::updateHoldLocked()
-{
-    appliedHoldMs = settings().holdMs;
-    holdSamples = tarsen::derive::holdSamples (appliedHoldMs, effectiveRate);
-}
-
-// A setting read through another instance reaches this one at its next
-// block: its own rates, needle model and hold follow the process-wide values.
-void ZypKelvoAudioProcessor::applySettingChangesFromOtherInstances()
-{
-    if (settings().oversamplingOn != appliedOversampling)
-    {
-        updateRateDependentStateLocked();
-        return;
-    }
-
-    if (needleModelIsStale())
-        applyNeedleModelLocked();
-    if (settings().holdMs != appliedHoldMs)
-        updateHoldLocked();
+    return (double) derive::holdDecay (rate, integrationMs);
 }
 
 //==============================================================================
 void ZypKelvoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    applySettingChangesFromOtherInstances();
+    takeSettingChanges();
 
     // The mean of the rectified channels; a mono input hands on its one
     // channel as both, and the mean of two equal values is that value.
-    meterBlock (buffer, holdSamples, (double) holdDecay, [] (const Settings& s)
+    meterBlock (buffer, [] (const Settings& s)
     {
         return dsp::MeanLevel<double> { s.inverseReferenceGain };
     });

@@ -12,11 +12,11 @@
 // indices, its own hold values and its mean of the channels.
 //
 // Threads: the host parameters may be set from any thread and are atomics.
-// The recalculations (prepareToPlay, releaseResources,
-// updateRateDependentState, updateNeedleModel, the settings) take the
-// callback lock for a short section; a new needle model is designed before
-// the lock is taken and only copied in under it, and a reload reads the
-// settings file before it takes the lock for any of them. The display
+// A setting read from the store is kept in a writing section of the
+// process-wide set, a new needle model designed there and handed over;
+// every instance takes what changed at the start of its next block, this
+// one at once when no block can run meanwhile (MeterAudioProcessor.h). Only
+// prepareToPlay and releaseResources take the callback lock. The display
 // getters expect the caller (the editor's timer) to hold the callback lock.
 
 #include "KelvoSettings.h"
@@ -56,8 +56,6 @@ public:
     // Reads every setting from the store again and applies it.
     bool reloadSettings();
 
-    void updateNeedleModel();
-
     //==============================================================================
     // The editor's call point (with the shared part's).
     // The current value of a host parameter (0..3) or setting (5..12).
@@ -66,20 +64,11 @@ public:
     //==============================================================================
     // Read-outs of the metered values (tests and the editor).
     float getHoldSamples() const noexcept { return holdSamples; }
-    float getHoldDecay() const noexcept { return holdDecay; }
+    float getHoldDecay() const noexcept { return (float) holdDecay; }
 
 private:
     void holdParameterChanged() override;
-    void updateRateDependentStateLocked() override;
-    void updateHoldLocked();
-    void applySettingChangesFromOtherInstances();
-
-    // Per instance, from the process-wide hold time and integration time.
-    float holdSamples = 0.0f;
-    float holdDecay = 0.0f;
-
-    // The process-wide hold time the instance's own values were made from.
-    double appliedHoldMs = 0.0;
+    double holdDecayAt (double rate, double integrationMs) const noexcept override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZypKelvoAudioProcessor)
 };

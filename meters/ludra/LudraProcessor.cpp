@@ -89,6 +89,8 @@ float ZypLudraAudioProcessor::getEditorValue (int index) const noexcept
 //==============================================================================
 void ZypLudraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    takeSettingChanges();
+
     // The mean of the rectified channels; a mono input hands on its one
     // channel as both, and the mean of two equal values is that value.
     meterBlock (buffer, [] (const Settings& s)

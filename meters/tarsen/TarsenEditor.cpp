@@ -121,9 +121,9 @@ void ZypTarsenAudioProcessorEditor::handleMeterCommand (int commandId)
 
 void ZypTarsenAudioProcessorEditor::refreshNeedleModel()
 {
-    // The processor also brings its needle model up to the process-wide
-    // settings by itself at its next block, so this never waits for a block
-    // in progress: it rebuilds the model now only when no block is running.
+    // A model designed here, off the audio thread, and handed to the
+    // processor, which takes it at its next block (at once when no block
+    // can run meanwhile); this never waits for a block.
     processor.tryUpdateNeedleModel();
 }
 

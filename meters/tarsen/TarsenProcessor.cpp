@@ -95,46 +95,35 @@ void ZypTarsenAudioProcessor::holdParameterChanged()
 void ZypTarsenAudioProcessor::setMeterSetting (int index, float value)
 {
     auto& s = settings();
-    bool needleModelChanged = false;
 
     {
-        // The setting and what derives from it in one step, against any
-        // other instance's recalculation; a new needle model is designed
-        // after this step and put in place in one of its own.
-        const juce::ScopedLock sl (getCallbackLock());
-        const auto derivation = s.guard.lock();
+        // The setting and a new needle model in one writing section; the
+        // instance takes them at its next block (at once when no block can
+        // run meanwhile), every other instance at its own next block.
+        const auto writing = s.guard.lock();
 
         if (s.store (index, value))
         {
             s.guard.noteChange (index);
 
-            switch (index)
+            if (index == needleTypeSetting || index == integrationSetting)
             {
-                case needleTypeSetting:
-                case integrationSetting:
-                    needleModelChanged = true;
-                    break;
-                case holdTimeSetting:
-                    s.holdSamples.set (derive::holdSamples (s.holdMs, effectiveRate));
-                    break;
-                case oversamplingSetting:
+                handOverNewNeedleModel();
+            }
+            else if (index == oversamplingSetting)
+            {
+                // A new switch, and a needle model at the rate it gives.
+                const int on = derive::oversamplingOn (value);
+                if (on != s.oversamplingOn)
                 {
-                    const int on = derive::oversamplingOn (value);
-                    if (on != s.oversamplingOn)
-                    {
-                        s.oversamplingOn.set (on);
-                        recalculateRates();
-                    }
-                    break;
+                    s.oversamplingOn.set (on);
+                    handOverNewNeedleModel();
                 }
-                default:
-                    break;
             }
         }
     }
 
-    if (needleModelChanged)
-        updateNeedleModel();
+    takeSettingChangesIfNoBlockRuns();
 
     editorNotifier.parameterChanged (index, value);
     s.changeCount.value.fetch_add (1, std::memory_order_relaxed);
@@ -169,81 +158,12 @@ float ZypTarsenAudioProcessor::getEditorValue (int index) const noexcept
 }
 
 //==============================================================================
-void ZypTarsenAudioProcessor::updateRateDependentStateLocked()
-{
-    const auto derivation = settings().guard.lock();
-    recalculateRates();
-}
-
-void ZypTarsenAudioProcessor::recalculateRates()
-{
-    auto& s = settings();
-    followRateLocked();
-    updateNeedleModelLocked();
-
-    s.holdSamples.set (derive::holdSamples (s.holdMs, effectiveRate));
-    s.holdDecay.set (derive::holdDecay (effectiveRate, s.integrationMs));
-}
-
-void ZypTarsenAudioProcessor::updateNeedleModel()
-{
-    const auto design = designNeedleModel();
-
-    const juce::ScopedLock sl (getCallbackLock());
-    putNeedleModelInPlaceLocked (design);
-}
-
-bool ZypTarsenAudioProcessor::tryUpdateNeedleModel()
-{
-    const auto design = designNeedleModel();
-
-    const juce::ScopedTryLock sl (getCallbackLock());
-    if (sl.isLocked())
-        putNeedleModelInPlaceLocked (design);
-
-    return sl.isLocked();
-}
-
-void ZypTarsenAudioProcessor::putNeedleModelInPlaceLocked (const NeedleModelDesign& design)
-{
-    const auto derivation = settings().guard.lock();
-    settings().needleFrequency.set (putNeedleModelLocked (design));
-}
-
-void ZypTarsenAudioProcessor::updateNeedleModelLocked()
-{
-    settings().needleFrequency.set (applyNeedleModelLocked());
-}
-
-// A setting changed through another instance reaches this one at its next
-// block: its own rates and needle model follow the process-wide values. It
-// never waits: while another thread is storing or deriving settings, it
-// tries again at the next block.
-void ZypTarsenAudioProcessor::applySettingChangesFromOtherInstances()
-{
-    auto& s = settings();
-
-    if (s.oversamplingOn == appliedOversampling && ! needleModelIsStale())
-        return;
-
-    s.guard.tryWith ([&]
-    {
-        if (s.oversamplingOn != appliedOversampling)
-            recalculateRates();
-        else if (needleModelIsStale())
-            updateNeedleModelLocked();
-    });
-}
-
-//==============================================================================
 void ZypTarsenAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    applySettingChangesFromOtherInstances();
-
-    const auto& settingsNow = settings();
+    takeSettingChanges();
 
     // Matrix and rectification: the metered levels.
-    meterBlock (buffer, settingsNow.holdSamples, settingsNow.holdDecay, [this] (const Settings& s)
+    meterBlock (buffer, [this] (const Settings& s)
     {
         const bool midSide = parameters.get (zyp::ParameterKind::lrms) > 0.5f;
         return dsp::MatrixLevels<double> { midSide, dsp::midAttenuation (s.midAttenuation.get()), s.inverseReferenceGain };

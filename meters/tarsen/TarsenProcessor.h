@@ -11,13 +11,12 @@
 // matrix.
 //
 // Threads: the host parameters may be set from any thread and are atomics.
-// The recalculations (prepareToPlay, releaseResources,
-// updateRateDependentState, updateNeedleModel) take the callback lock, so
-// they never meet a block half-way, and the settings' derivation lock,
-// which a block only tries when it catches up with another instance; a new
-// needle model is designed before the lock is taken and only copied in
-// under it. The display getters expect the caller (the editor's timer) to
-// hold the callback lock.
+// A setting is stored in a writing section of the process-wide set, a new
+// needle model designed there and handed over; every instance takes what
+// changed at the start of its next block, this one at once when no block
+// can run meanwhile (MeterAudioProcessor.h). Only prepareToPlay and
+// releaseResources take the callback lock. The display getters expect the
+// caller (the editor's timer) to hold the callback lock.
 
 #include "TarsenSettings.h"
 #include "VuMeterProcessor.h"
@@ -67,10 +66,9 @@ public:
     void setSeenSettingsChangeCount (int count) noexcept { seenSettingsChangeCount.store (count, std::memory_order_relaxed); }
 
     // The needle model made anew from the process-wide settings (designed
-    // before the callback lock is taken); the try waits for no block in
-    // progress and leaves the model as it is when one is (false).
-    void updateNeedleModel();
-    bool tryUpdateNeedleModel();
+    // off the audio thread): false when a block may run meanwhile, which
+    // then takes it at its start.
+    bool tryUpdateNeedleModel() { return updateNeedleModel(); }
 
     //==============================================================================
     // The editor's call point (with the shared part's).
@@ -88,12 +86,6 @@ private:
     void holdParameterChanged() override;
     // The right needle restarts a maximum outside the needle's range.
     float shownHoldLevel (int n, float fraction) noexcept override;
-    void updateRateDependentStateLocked() override;
-    // Callback lock and the settings' derivation lock held.
-    void recalculateRates();
-    void updateNeedleModelLocked();
-    void putNeedleModelInPlaceLocked (const NeedleModelDesign&);
-    void applySettingChangesFromOtherInstances();
     void initialiseParameters();
 
     std::atomic<int> seenSettingsChangeCount { 0 };

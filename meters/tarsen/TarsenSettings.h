@@ -90,8 +90,11 @@ struct NeedleModel
     {
         derive::applyNeedleModel (bank, typeB, frequency);
     }
+    static float holdSamples (double holdMsValue, double effectiveRate) noexcept { return derive::holdSamples (holdMsValue, effectiveRate); }
+    static double holdDecay (double effectiveRate, double integration) noexcept { return derive::holdDecay (effectiveRate, integration); }
 };
 
+using zyp::ReadOut;
 using zyp::Relaxed;
 
 // The process-wide values. Zero until the first processor loads them.
@@ -106,15 +109,19 @@ struct Settings
     Relaxed<float> holdStep, overReferenceStep;
     Relaxed<int> overCountLimit, oversamplingOn;
 
-    // Recomputed by the processor that last recalculated them (under the
-    // guard's lock).
-    Relaxed<float> holdSamples;
-    Relaxed<double> holdDecay, needleFrequency;
+    // Each instance derives its hold and needle model from the values above
+    // at its own effective rate. The read-outs of them follow the effective
+    // rate of the instance that last took a change of the settings.
+    Relaxed<double> followedRate;
+    ReadOut<Settings, float> holdSamples { *this, [] (const Settings& s) noexcept { return derive::holdSamples (s.holdMs, s.followedRate); } };
+    ReadOut<Settings, double> holdDecay { *this, [] (const Settings& s) noexcept { return derive::holdDecay (s.followedRate, s.integrationMs); } };
+    ReadOut<Settings, double> needleFrequency { *this, [] (const Settings& s) noexcept
+                                                { return derive::needleFrequency (s.needleType >= 0.5f, s.integrationMs); } };
 
     // Grows on every change, so that every editor can follow.
     Relaxed<int> changeCount;
 
-    // The first load and the lock of the derivations (SettingsGuard.h).
+    // The first load and the generation of the values (SettingsGuard.h).
     dsp::SettingsGuard guard;
 
     // Stores a setting and its derived values; false for an index that is

@@ -36,11 +36,11 @@ TEST_F (DravikEditorTest, OversamplingSwitchedWhileBlocksRunChangesRatesOnlyBetw
                     buffer.setSample (c, i, 0.3f * (float) std::sin ((double) (n * 480 + i) * 0.13));
 
             const juce::ScopedLock lock (p.getCallbackLock());
-            // Within a block the rates stay as they were when it began.
-            const int factor = p.getOversamplingFactor();
-            const int perMs = p.getSamplesPerMs();
+            // A block takes a switch whole at its start, or keeps the rates
+            // as they were: after it, the factor and the rings' step are
+            // those of one rate (48 kHz, or four times that).
             p.processBlock (buffer, midi);
-            if (p.getOversamplingFactor() != factor || p.getSamplesPerMs() != perMs)
+            if (p.getSamplesPerMs() != (p.getOversamplingFactor() == 4 ? 192 : 48))
                 ++mismatches;
             ++blocks;
         }

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
+#include <type_traits>
 #include <vector>
 
 using namespace zyp::test;
@@ -134,4 +136,81 @@ TYPED_TEST (MeterOnAudioThread, BlocksAllocateNothingWaitForNoOtherLockAndMakeNo
 
         Traits::setDefaults (*p);
     }
+}
+
+// Settings changed while an instance plays reach it at its next block, on
+// the audio thread: the oversampling switched through the instance or
+// another one, every other setting (compact meters: reloaded from the
+// store), a needle model made anew. Taking them allocates nothing, waits
+// for no lock and makes no system call.
+TYPED_TEST (MeterOnAudioThread, SettingsTakenAtABlocksStartAllocateNothing)
+{
+    using Traits = MeterTraits<TypeParam>;
+    constexpr int blockSize = 64;
+    auto p = std::make_unique<TypeParam>();
+    TypeParam another;
+    Traits::setDefaults (*p);
+    p->prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    long block = 0;
+    const auto play = [&] (int blocks)
+    {
+        this->audioThread.run ([&]
+        {
+            const WatchedSection section;
+            for (int b = 0; b < blocks; ++b, ++block)
+            {
+                fillBlock (buffer.getArrayOfWritePointers(), 2, blockSize, block);
+                const juce::ScopedLock lock (p->getCallbackLock());
+                p->processBlock (buffer, midi);
+            }
+        });
+    };
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> make;
+        int factorAfter; // -1: any
+    };
+    const Change changes[] = {
+        { "oversampling on", [&] { p->setMeterSetting (Traits::oversamplingSetting, 1.0f); }, 4 },
+        { "oversampling off through another instance", [&] { another.setMeterSetting (Traits::oversamplingSetting, 0.0f); }, 0 },
+        { "oversampling on through another instance", [&] { another.setMeterSetting (Traits::oversamplingSetting, 1.0f); }, 4 },
+        { "every setting in turn", [&] { for (int n = 0; n < 12; ++n) Traits::settingsWork (*p, n); }, -1 },
+        { "integration time", [&] { p->setMeterSetting (Traits::integrationSetting, 0.8f); }, -1 },
+        { "oversampling off", [&] { p->setMeterSetting (Traits::oversamplingSetting, 0.0f); }, 0 },
+        { "needle model made anew (VU meters)", [&]
+          {
+              if constexpr (std::is_same_v<TypeParam, ZypTarsenAudioProcessor> || std::is_same_v<TypeParam, ZypKelvoAudioProcessor>)
+                  p->updateNeedleModel();
+          }, 0 },
+    };
+
+    play (1); // the host plays: what changes from now on waits for a block
+    for (const auto& change : changes)
+    {
+        const int factorBefore = p->getOversamplingFactor();
+        change.make();
+        EXPECT_EQ (p->getOversamplingFactor(), factorBefore) << Traits::name << ", " << change.what << ": until the next block";
+        play (4);
+        if (change.factorAfter >= 0)
+        {
+            EXPECT_EQ (p->getOversamplingFactor(), change.factorAfter) << Traits::name << ", " << change.what;
+        }
+
+        const auto f = this->audioThread.takeFigures();
+        const void* callbackLock = &p->getCallbackLock();
+        EXPECT_EQ (f.allocations, 0) << Traits::name << ", " << change.what;
+        EXPECT_EQ (f.releases, 0) << Traits::name << ", " << change.what;
+        EXPECT_EQ (f.blockingLocksExcept (callbackLock), 0) << Traits::name << ", " << change.what;
+        if (this->audioThread.watchesSystemCalls())
+        {
+            EXPECT_EQ (f.systemCalls, 0) << Traits::name << ", " << change.what;
+        }
+    }
+
+    Traits::setDefaults (*p);
 }
