@@ -8,6 +8,7 @@
 // it is frozen, the audio thread does not wait for it. And a setting
 // changed through one instance reaches every other at its own rate.
 
+#include "Freezer.h"
 #include "MeterTraits.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,6 @@ public:
         {
             juce::AudioBuffer<float> buffer (2, 64);
             juce::MidiBuffer midi;
-            auto& lock = p.getCallbackLock();
 
             for (long n = 0; ! stopping; ++n)
             {
@@ -46,14 +46,8 @@ public:
                     for (int ch = 0; ch < 2; ++ch)
                         buffer.setSample (ch, i, 0.5f * (float) std::sin ((double) (n * 64 + i) * 0.13));
 
-                if (! lock.tryEnter())
-                {
+                if (playBlockFindingTheLockTaken (p, buffer, midi))
                     ++contended;
-                    lock.enter();
-                }
-
-                p.processBlock (buffer, midi);
-                lock.exit();
                 ++blocks;
             }
         })
@@ -74,50 +68,6 @@ public:
 private:
     std::atomic<bool> stopping { false };
     std::atomic<long> blocks { 0 }, contended { 0 };
-    std::thread thread;
-};
-
-// Freezes a thread for 2 ms every 3 ms while it lives: a signal whose
-// handler sleeps, wherever the thread is.
-class Freezer
-{
-public:
-    explicit Freezer (pthread_t target)
-    {
-        struct sigaction action {};
-        action.sa_handler = [] (int)
-        {
-            const timespec pause { 0, 2'000'000 };
-            nanosleep (&pause, nullptr);
-        };
-        action.sa_flags = SA_RESTART;
-        sigemptyset (&action.sa_mask);
-        sigaction (SIGUSR1, &action, &previous);
-
-        thread = std::thread ([this, target]
-        {
-            while (! stopping)
-            {
-                pthread_kill (target, SIGUSR1);
-                ++signals;
-                std::this_thread::sleep_for (std::chrono::milliseconds (3));
-            }
-        });
-    }
-
-    long signalsSent() const noexcept { return signals; }
-
-    ~Freezer()
-    {
-        stopping = true;
-        thread.join();
-        sigaction (SIGUSR1, &previous, nullptr);
-    }
-
-private:
-    struct sigaction previous {};
-    std::atomic<bool> stopping { false };
-    std::atomic<long> signals { 0 };
     std::thread thread;
 };
 
@@ -160,7 +110,7 @@ TYPED_TEST (SettingsHandover, SettingsReachAPlayingInstanceWithoutItsCallbackLoc
         {
             // Some steps, and frozen forty times at least.
             const Freezer freezer (pthread_self());
-            for (int n = 0; n < 20 || freezer.signalsSent() < 40; ++n)
+            for (int n = 0; n < 20 || freezer.count() < 40; ++n)
                 path.step (n);
         }
 

@@ -78,6 +78,21 @@ inline void block (juce::AudioProcessor& p, std::initializer_list<float> samples
     p.processBlock (buffer, midi);
 }
 
+// One block played as JUCE's wrappers play it, under the processor's
+// callback lock, which is tried first: true when the block found the lock
+// taken (and waited for it).
+inline bool playBlockFindingTheLockTaken (juce::AudioProcessor& p, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const auto& lock = p.getCallbackLock();
+    const bool taken = ! lock.tryEnter();
+    if (taken)
+        lock.enter();
+
+    p.processBlock (buffer, midi);
+    lock.exit();
+    return taken;
+}
+
 inline juce::MemoryBlock stateOf (juce::AudioProcessor& p)
 {
     juce::MemoryBlock block;
