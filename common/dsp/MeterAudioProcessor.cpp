@@ -125,19 +125,20 @@ void MeterAudioProcessor::releaseResources()
 
 bool MeterAudioProcessor::takeSettingChangesIfNoBlockRuns()
 {
-    if (blockThread.load (std::memory_order_relaxed) == std::this_thread::get_id())
+    // Once a block has run on another thread, the host plays: the callback
+    // lock is the audio thread's alone. The thread that ran the blocks still
+    // tries the lock, as a host may run them on another thread from then on.
+    const auto mayRunABlock = [this]
     {
-        takeSettings();
-        return true;
-    }
+        return blockSincePreparation.load (std::memory_order_relaxed)
+               && blockThread.load (std::memory_order_relaxed) != std::this_thread::get_id();
+    };
 
-    // Once a block has run, the host plays: the callback lock is the audio
-    // thread's alone.
-    if (blockSincePreparation.load (std::memory_order_relaxed))
+    if (mayRunABlock())
         return false;
 
     const juce::ScopedTryLock sl (getCallbackLock());
-    if (! sl.isLocked() || blockSincePreparation.load (std::memory_order_relaxed))
+    if (! sl.isLocked() || mayRunABlock())
         return false;
 
     takeSettings();
