@@ -3,7 +3,7 @@
 // An LV2 module opened and driven through its descriptor alone, as a host
 // does: one instance made with the features JUCE's LV2 wrapper asks for
 // (URID map, bounded block length, and options that give the largest
-// block), its ports connected and run.
+// block, or the options of the host given), its ports connected and run.
 
 #include <juce_core/juce_core.h>
 
@@ -14,24 +14,67 @@
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <dlfcn.h>
 #include <string>
 #include <vector>
 
 namespace zyp::test
 {
+// An option a host passes as it makes an instance: its key and type (URIs),
+// its size in bytes and its value, written at that size (an integer of 4 or
+// 8 bytes, or a float of 4).
+struct Lv2HostOption
+{
+    const char* key;
+    const char* type;
+    std::uint32_t size;
+    double value;
+};
+
+// What a host states of its blocks: its options, and whether it declares a
+// fixed block length beside the bounded one.
+struct Lv2Host
+{
+    std::vector<Lv2HostOption> options;
+    bool fixedBlockLength = false;
+};
+
 class Lv2Module
 {
 public:
     static constexpr std::int32_t maxBlockLength = 512;
 
-    explicit Lv2Module (const char* library)
+    // A host whose largest block is maxBlockLength, an atom:Int of 4 bytes.
+    static Lv2Host plainHost() { return { { { LV2_BUF_SIZE__maxBlockLength, LV2_ATOM__Int, 4, maxBlockLength } }, false }; }
+
+    explicit Lv2Module (const char* library, const Lv2Host& host = plainHost())
         : handle (::dlopen (library, RTLD_NOW | RTLD_LOCAL)),
-          bundle (juce::File (library).getParentDirectory().getFullPathName() + "/")
+          bundle (juce::File (library).getParentDirectory().getFullPathName() + "/"),
+          values (host.options.size())
     {
         if (auto* get = reinterpret_cast<const LV2_Descriptor* (*) (std::uint32_t)> (symbol ("lv2_descriptor")))
             descriptor = get (0);
+
+        for (std::size_t i = 0; i < host.options.size(); ++i)
+        {
+            const auto& o = host.options[i];
+            const auto floating = std::strcmp (o.type, LV2_ATOM__Float) == 0;
+            const auto f = (float) o.value;
+            const auto i32 = (std::int32_t) o.value;
+            const auto i64 = (std::int64_t) o.value;
+            std::memcpy (values[i].data(), floating ? (const void*) &f : o.size == 4 ? (const void*) &i32 : (const void*) &i64, o.size);
+            options.push_back ({ LV2_OPTIONS_INSTANCE, 0, map (this, o.key), o.size, map (this, o.type), values[i].data() });
+        }
+        options.push_back ({});
+        optionsFeature.data = options.data();
+
+        features = { &mapFeature, &boundedBlockLength, &optionsFeature };
+        if (host.fixedBlockLength)
+            features.push_back (&fixedBlockLength);
+        features.push_back (nullptr);
     }
 
     ~Lv2Module()
@@ -44,11 +87,11 @@ public:
 
     void* symbol (const char* name) const { return handle != nullptr ? ::dlsym (handle, name) : nullptr; }
 
-    // One instance at 48 kHz for blocks of up to maxBlockLength samples;
-    // false when the plug-in makes none.
+    // One instance at 48 kHz for the blocks the host stated; false when the
+    // plug-in makes none.
     bool instantiate()
     {
-        instance = descriptor->instantiate (descriptor, 48000.0, bundle.toRawUTF8(), features);
+        instance = descriptor->instantiate (descriptor, 48000.0, bundle.toRawUTF8(), features.data());
         return instance != nullptr;
     }
 
@@ -74,7 +117,7 @@ public:
                 w.second.assign (static_cast<const char*> (value), size);
             return LV2_STATE_SUCCESS;
         };
-        state->save (instance, store, &wanted, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features);
+        state->save (instance, store, &wanted, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.data());
         return wanted.second;
     }
 
@@ -111,15 +154,13 @@ private:
 
     std::vector<std::string> uris;
     LV2_URID_Map urids { this, map };
-    std::int32_t blockLength = maxBlockLength;
-    const LV2_Options_Option options[2] {
-        { LV2_OPTIONS_INSTANCE, 0, map (this, LV2_BUF_SIZE__maxBlockLength), sizeof (blockLength), map (this, LV2_ATOM__Int), &blockLength },
-        {}
-    };
+    std::vector<std::array<unsigned char, 8>> values;
+    std::vector<LV2_Options_Option> options;
     const LV2_Feature mapFeature { LV2_URID__map, &urids };
     const LV2_Feature boundedBlockLength { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-    const LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
-    const LV2_Feature* const features[4] { &mapFeature, &boundedBlockLength, &optionsFeature, nullptr };
+    const LV2_Feature fixedBlockLength { LV2_BUF_SIZE__fixedBlockLength, nullptr };
+    LV2_Feature optionsFeature { LV2_OPTIONS__options, nullptr };
+    std::vector<const LV2_Feature*> features;
 
     JUCE_DECLARE_NON_COPYABLE (Lv2Module)
 };
