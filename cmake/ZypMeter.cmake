@@ -145,8 +145,10 @@ endfunction()
 #   meters prepare for, a longer one cut to it;
 # - run processes the audio of a longer run in pieces of the prepared length
 #   (the events of the run once, before the first piece; a meter takes no
-#   MIDI). The loop's body keeps JUCE's indentation, so that only the
-#   mended lines differ.
+#   MIDI), its buffer sized for each piece without keeping what it held:
+#   JUCE's keeps it, and so allocates whenever a run is longer than the
+#   one before, even within the prepared length. The loop's body keeps
+#   JUCE's indentation, so that only the mended lines differ.
 # A JUCE whose lines read otherwise builds its LV2 wrapper as installed,
 # with a message.
 function(_zyp_mend_lv2_client)
@@ -174,7 +176,7 @@ function(_zyp_mend_lv2_client)
         for (uint32_t done = 0, piece = 0; done < numSteps; done += piece) // mended
         {
         piece = jmin (numSteps - done, (uint32_t) processor->getBlockSize()); // mended
-        audio.setSize (audio.getNumChannels(), static_cast<int> (piece), true, false, true); // mended
+        audio.setSize (audio.getNumChannels(), static_cast<int> (piece), false, false, true); // mended
 
         for (auto i = 0, end = processor->getTotalNumInputChannels(); i < end; ++i)
             audio.copyFrom (i, 0, ports.getBufferForAudioInput (i) + done, audio.getNumSamples()); // mended
