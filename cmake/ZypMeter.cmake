@@ -262,6 +262,9 @@ function(zyp_add_meter_plugin target)
     endif()
     _zyp_export_only(${target}_LV2 ${ZYP_LV2_ENTRY_POINTS})
     target_include_directories(${target}_LV2 PRIVATE "${PROJECT_SOURCE_DIR}/formats")
+    # A host's empty folder for suil's modules is taken out as the module
+    # loads, so that suil can wrap the meter's window (see the source).
+    target_sources(${target}_LV2 PRIVATE ${PROJECT_SOURCE_DIR}/formats/Lv2SuilModuleFolder.cpp)
 
     # The Standalone runs JUCE's Standalone window in an application of our
     # own, which keeps the input open: the meter meters it from the first
