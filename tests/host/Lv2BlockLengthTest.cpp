@@ -25,11 +25,7 @@ namespace
 using namespace zyp::test;
 
 constexpr double rate = 48000.0;
-constexpr int channels = 2;
-
-// Beyond the most an instance prepares for (65536 samples), not a multiple
-// of it.
-constexpr std::uint32_t beyondPrepared = 2 * 65536 + 77;
+constexpr int channels = Lv2MeterPorts::channels;
 
 Lv2HostOption maximum (const char* type, std::uint32_t size, double value)
 {
@@ -50,22 +46,15 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wmaybe-uninitialized")
 std::vector<HostCase> hostCases()
 {
     return {
-        { "Audacity324",
-          { { { LV2_BUF_SIZE__sequenceSize, LV2_ATOM__Int, 4, 8192 },
-              { LV2_BUF_SIZE__minBlockLength, LV2_ATOM__Int, 8, 1 },
-              maximum (LV2_ATOM__Int, 8, 1048576),
-              { LV2_BUF_SIZE__nominalBlockLength, LV2_ATOM__Int, 8, 1048576 },
-              rateOption },
-            true },
-          { 1, 64, 4096, 1048576 } },
+        { "Audacity324", audacity324Host (rate), { 1, 64, 4096, 1048576 } },
         { "Int4Bytes",
           { { { LV2_BUF_SIZE__minBlockLength, LV2_ATOM__Int, 4, 1 }, maximum (LV2_ATOM__Int, 4, 8192), rateOption }, false },
           { 1, 64, 4096, 8192 } },
         { "Long", { { maximum (LV2_ATOM__Long, 8, 100000), rateOption }, false }, { 1, 64, 4096, 100000 } },
-        { "Zero", { { maximum (LV2_ATOM__Int, 4, 0), rateOption }, false }, { 1, 64, 4096, beyondPrepared } },
-        { "Negative", { { maximum (LV2_ATOM__Int, 8, -4096), rateOption }, false }, { 1, 64, 4096, beyondPrepared } },
-        { "BeyondAnyBlock", { { maximum (LV2_ATOM__Long, 8, 1099511627776.0), rateOption }, false }, { 1, 64, 4096, beyondPrepared } },
-        { "None", { { rateOption }, false }, { 1, 64, 4096, beyondPrepared } },
+        { "Zero", { { maximum (LV2_ATOM__Int, 4, 0), rateOption }, false }, { 1, 64, 4096, lv2BeyondPrepared } },
+        { "Negative", { { maximum (LV2_ATOM__Int, 8, -4096), rateOption }, false }, { 1, 64, 4096, lv2BeyondPrepared } },
+        { "BeyondAnyBlock", { { maximum (LV2_ATOM__Long, 8, 1099511627776.0), rateOption }, false }, { 1, 64, 4096, lv2BeyondPrepared } },
+        { "None", { { rateOption }, false }, { 1, 64, 4096, lv2BeyondPrepared } },
     };
 }
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
@@ -104,25 +93,10 @@ TEST_P (Lv2HostBlockLengths, MakesAnInstanceThatPassesEveryRunWhole)
     for (const auto n : host().runs)
         longest = std::max (longest, n);
 
-    // The audio ports, then the atom sequence in and out, the latency,
-    // free-wheeling and enabled (JUCE's LV2 wrapper numbers them so).
-    std::vector<std::vector<float>> in (channels, std::vector<float> (longest)), out (channels, std::vector<float> (longest));
-    for (std::uint32_t ch = 0; ch < channels; ++ch)
-    {
-        lv2.connect (ch, in[ch].data());
-        lv2.connect (channels + ch, out[ch].data());
-    }
-    constexpr std::uint32_t sequenceBytes = 4096;
-    std::vector<std::uint64_t> inSequence (sequenceBytes / 8), outSequence (sequenceBytes / 8);
-    auto* input = reinterpret_cast<LV2_Atom_Sequence*> (inSequence.data());
-    input->atom = { sizeof (LV2_Atom_Sequence_Body), lv2.uridOf (LV2_ATOM__Sequence) };
-    auto* output = reinterpret_cast<LV2_Atom*> (outSequence.data());
-    float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f;
-    lv2.connect (2 * channels, input);
-    lv2.connect (2 * channels + 1, output);
-    lv2.connect (2 * channels + 2, &latency);
-    lv2.connect (2 * channels + 3, &freeWheeling);
-    lv2.connect (2 * channels + 4, &enabled);
+    Lv2MeterPorts ports (longest, *lv2.uridMap());
+    ports.connect ([&lv2] (std::uint32_t port, void* data) { lv2.connect (port, data); });
+    auto& in = ports.in;
+    auto& out = ports.out;
     lv2.activate();
 
     // A 1 kHz sine at -18 dBFS on the left, its half on the right, going on
@@ -138,8 +112,7 @@ TEST_P (Lv2HostBlockLengths, MakesAnInstanceThatPassesEveryRunWhole)
         }
         for (auto& o : out)
             std::fill (o.begin(), o.end(), 7.0f);
-        output->size = sequenceBytes - sizeof (LV2_Atom);
-        output->type = lv2.uridOf (LV2_ATOM__Chunk);
+        ports.clearOutputSequence();
 
         lv2.run (n);
         position += n;

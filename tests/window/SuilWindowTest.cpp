@@ -6,8 +6,15 @@
 // widget suil gives it into a window of its own. Audacity 3.2 also sets
 // SUIL_MODULE_DIR to an empty folder before it loads any plug-in; other GTK
 // hosts leave it unset. Either way the meter's face shows, at its own size,
-// and the window closes and opens again.
+// and the window closes and opens again. And a host that states its block
+// lengths as that Audacity does (a million samples, an atom:Int of 8 bytes),
+// or states no largest block, runs the instance in runs of its length (or
+// longer than the instance prepared for) of a sine at the meter's reference
+// level while the window is open: the audio passes whole and the window's
+// needles stand on the reference mark of the face.
 
+#include "Lv2Module.h"
+#include "MeterPages.h"
 #include "PageGeometry.h"
 #include "PictureProbe.h"
 #include "XServer.h"
@@ -30,10 +37,13 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -76,13 +86,14 @@ struct Meter
     const char* uri;
     int width; // the page's, as in every host; the window opens small
     layout::FlipArea flip; // the name plate
+    MeterWindow (*pages)(); // its front page, needles and reference mark
 };
 
 const Meter meters[] = {
-    { "Tarsen", ZYP_TARSEN_LV2, ZYP_TARSEN_LV2_URI, layout::fullFront::pageWidth, layout::fullFront::flipArea },
-    { "Dravik", ZYP_DRAVIK_LV2, ZYP_DRAVIK_LV2_URI, layout::fullFront::pageWidth, layout::fullFront::flipArea },
-    { "Kelvo", ZYP_KELVO_LV2, ZYP_KELVO_LV2_URI, layout::compactFront::pageWidth, layout::compactFront::flipArea },
-    { "Ludra", ZYP_LUDRA_LV2, ZYP_LUDRA_LV2_URI, layout::compactFront::pageWidth, layout::compactFront::flipArea },
+    { "Tarsen", ZYP_TARSEN_LV2, ZYP_TARSEN_LV2_URI, layout::fullFront::pageWidth, layout::fullFront::flipArea, tarsenWindow },
+    { "Dravik", ZYP_DRAVIK_LV2, ZYP_DRAVIK_LV2_URI, layout::fullFront::pageWidth, layout::fullFront::flipArea, dravikWindow },
+    { "Kelvo", ZYP_KELVO_LV2, ZYP_KELVO_LV2_URI, layout::compactFront::pageWidth, layout::compactFront::flipArea, kelvoWindow },
+    { "Ludra", ZYP_LUDRA_LV2, ZYP_LUDRA_LV2_URI, layout::compactFront::pageWidth, layout::compactFront::flipArea, ludraWindow },
 };
 
 // Whether the host sets SUIL_MODULE_DIR to an empty folder (Audacity 3.2)
@@ -127,12 +138,21 @@ bool runUntil (const std::function<bool()>& condition, std::chrono::seconds pati
 class GtkHost
 {
 public:
-    GtkHost()
+    // A host whose blocks are at most 4096 samples, stated as atom:Int of 4
+    // bytes, of a fixed length.
+    static Lv2Host plainBlocks (double rate) { return fixedBlockHost (4, 4096, rate); }
+
+    explicit GtkHost (const Lv2Host& blocks) : options (blocks.options, urids)
     {
-        for (auto* f : { &mapFeature, &unmapFeature, &optionsFeature, &bounded, &fixed })
+        optionsFeature.data = const_cast<LV2_Options_Option*> (options.list());
+        for (auto* f : { &mapFeature, &unmapFeature, &optionsFeature, &bounded })
             pluginFeatures.push_back (f);
+        if (blocks.fixedBlockLength)
+            pluginFeatures.push_back (&fixed);
         pluginFeatures.push_back (nullptr);
     }
+
+    LV2_URID_Map& uridMap() { return urids; }
 
     const LV2_Feature* const* forPlugin() const { return pluginFeatures.data(); }
 
@@ -175,21 +195,12 @@ private:
     std::vector<const std::string*> names; // by number
     LV2_URID_Map urids { this, map };
     LV2_URID_Unmap unurids { this, unmap };
-    std::int32_t minBlock = 1, maxBlock = 4096, sequenceSize = 8192;
-    float sampleRate = 44100.0f;
-    const LV2_Options_Option options[6] {
-        { LV2_OPTIONS_INSTANCE, 0, map (this, LV2_BUF_SIZE__sequenceSize), 4, map (this, LV2_ATOM__Int), &sequenceSize },
-        { LV2_OPTIONS_INSTANCE, 0, map (this, LV2_BUF_SIZE__minBlockLength), 4, map (this, LV2_ATOM__Int), &minBlock },
-        { LV2_OPTIONS_INSTANCE, 0, map (this, LV2_BUF_SIZE__maxBlockLength), 4, map (this, LV2_ATOM__Int), &maxBlock },
-        { LV2_OPTIONS_INSTANCE, 0, map (this, LV2_BUF_SIZE__nominalBlockLength), 4, map (this, LV2_ATOM__Int), &maxBlock },
-        { LV2_OPTIONS_INSTANCE, 0, map (this, LV2_PARAMETERS__sampleRate), 4, map (this, LV2_ATOM__Float), &sampleRate },
-        {}
-    };
+    Lv2Options options;
     LV2UI_Resize resize { nullptr, [] (LV2UI_Feature_Handle, int, int) { return 0; } };
     LV2_Extension_Data_Feature extensionData {};
 
     LV2_Feature mapFeature { LV2_URID__map, &urids }, unmapFeature { LV2_URID__unmap, &unurids },
-        optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) },
+        optionsFeature { LV2_OPTIONS__options, nullptr },
         bounded { LV2_BUF_SIZE__boundedBlockLength, nullptr }, fixed { LV2_BUF_SIZE__fixedBlockLength, nullptr },
         noUserResize { LV2_UI__noUserResize, nullptr }, fixedSize { LV2_UI__fixedSize, nullptr },
         idle { LV2_UI__idleInterface, nullptr }, resizeFeature { LV2_UI__resize, &resize },
@@ -248,50 +259,60 @@ double differingShare (const juce::Image& a, const juce::Image& b)
     return (double) differing / std::max (1, a.getWidth() * a.getHeight());
 }
 
-class SuilWindowTest : public ::testing::TestWithParam<Case>
+// A GTK host of a meter's LV2 module: the host's lilv world with the
+// meter's bundle, the plug-in's instance, and its window opened through
+// suil into a GTK window of the host's own.
+class SuilHost
 {
-protected:
-    void SetUp() override
+public:
+    // Sets SUIL_MODULE_DIR empty (as Audacity 3.2 does) or leaves it unset,
+    // and makes the instance at the rate for the blocks the host states.
+    void load (const Meter& meter, bool emptyModuleFolder, const Lv2Host& blocks, double rate)
     {
-        const auto& c = GetParam();
-        if (c.emptyModuleFolder)
+        if (emptyModuleFolder)
             ::setenv ("SUIL_MODULE_DIR", "", 1);
         else
             ::unsetenv ("SUIL_MODULE_DIR");
 
+        host = std::make_unique<GtkHost> (blocks);
         world = lilv_world_new();
-        auto* bundle = lilv_new_file_uri (world, nullptr, (std::string (c.meter->bundle) + "/").c_str());
+        auto* bundle = lilv_new_file_uri (world, nullptr, (std::string (meter.bundle) + "/").c_str());
         lilv_world_load_bundle (world, bundle);
         lilv_node_free (bundle);
-        auto* uri = lilv_new_uri (world, c.meter->uri);
+        auto* uri = lilv_new_uri (world, meter.uri);
         plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
         lilv_node_free (uri);
-        ASSERT_NE (plugin, nullptr) << c.meter->bundle << " describes no " << c.meter->uri;
+        ASSERT_NE (plugin, nullptr) << meter.bundle << " describes no " << meter.uri;
 
-        instance = lilv_plugin_instantiate (plugin, 44100.0, host.forPlugin());
+        instance = lilv_plugin_instantiate (plugin, rate, host->forPlugin());
         ASSERT_NE (instance, nullptr);
         // The module is loaded now: the empty folder is gone from the
         // environment, an unset one stays unset.
         EXPECT_EQ (std::getenv ("SUIL_MODULE_DIR"), nullptr) << "SUIL_MODULE_DIR is still set";
     }
 
-    void TearDown() override
+    ~SuilHost()
     {
+        if (ui.suil != nullptr)
+            close();
         if (uis != nullptr)
             lilv_uis_free (uis);
         if (instance != nullptr)
             lilv_instance_free (instance);
-        lilv_world_free (world);
+        if (world != nullptr)
+            lilv_world_free (world);
+        lilv_free (uiBundle);
+        lilv_free (uiBinary);
         ::unsetenv ("SUIL_MODULE_DIR");
     }
 
-    // The one UI the host picks, as Audacity does: the first that suil can
-    // show in a GTK 3 window, and its type.
-    const LilvUI* pickUi (const LilvNode*& type)
+    // Picks the one UI the host shows, as Audacity does: the first that suil
+    // can show in a GTK 3 window. Returns its type, or nothing.
+    const LilvNode* pickUi()
     {
         auto* gtk3 = lilv_new_uri (world, LV2_UI__Gtk3UI);
         uis = lilv_plugin_get_uis (plugin);
-        const LilvUI* picked = nullptr;
+        const LilvNode* type = nullptr;
         LILV_FOREACH (uis, i, uis)
             if (lilv_ui_is_supported (lilv_uis_get (uis, i), suil_ui_supported, gtk3, &type))
             {
@@ -299,64 +320,119 @@ protected:
                 break;
             }
         lilv_node_free (gtk3);
-        return picked;
+        if (picked == nullptr)
+            return nullptr;
+
+        lilv_world_load_resource (world, lilv_ui_get_uri (picked));
+        uiBundle = lilv_file_uri_parse (lilv_node_as_uri (lilv_ui_get_bundle_uri (picked)), nullptr);
+        uiBinary = lilv_file_uri_parse (lilv_node_as_uri (lilv_ui_get_binary_uri (picked)), nullptr);
+        uiType = type;
+        return type;
     }
 
-    GtkHost host;
+    // The picked UI made by suil in a new GTK window of the host's, which is
+    // shown; the UI's widget, or none when suil made no UI (the window stays
+    // until close).
+    struct Opened
+    {
+        GtkWidget* window = nullptr;
+        SuilInstance* suil = nullptr;
+        GtkWidget* widget = nullptr;
+    };
+
+    GtkWidget* open (const Meter& meter)
+    {
+        ui.window = gtk_window_new (GTK_WINDOW_TOPLEVEL);
+        auto* box = gtk_box_new (GTK_ORIENTATION_VERTICAL, 0);
+        gtk_container_add (GTK_CONTAINER (ui.window), box);
+        gtk_widget_realize (box);
+
+        const auto features = host->forUi (instance, box);
+        ui.suil = suil_instance_new (host->suil, nullptr, LV2_UI__Gtk3UI, meter.uri, lilv_node_as_uri (lilv_ui_get_uri (picked)),
+                                     lilv_node_as_uri (uiType), uiBundle, uiBinary, features.data());
+        ::XSetErrorHandler (SuilEnvironment::testErrorHandler);
+        if (ui.suil == nullptr)
+            return nullptr;
+
+        ui.widget = static_cast<GtkWidget*> (suil_instance_get_widget (ui.suil));
+        if (GTK_IS_SOCKET (ui.widget))
+        {
+            gtk_box_pack_start (GTK_BOX (box), ui.widget, FALSE, FALSE, 0);
+            gtk_widget_show_all (ui.window);
+        }
+        return ui.widget;
+    }
+
+    void close()
+    {
+        if (ui.suil != nullptr)
+            suil_instance_free (ui.suil);
+        if (ui.window != nullptr)
+            gtk_widget_destroy (ui.window);
+        ui = {};
+    }
+
+    // The meter's X window once it is shown and the host's widget has been
+    // given a size (GTK may lay the window out a little after the meter's
+    // window is mapped), or 0.
+    ::Window waitUntilShown (GtkAllocation& given)
+    {
+        ::Window shown = 0;
+        const bool ok = runUntil ([&]
+        {
+            shown = meterWindow (ui.widget);
+            gtk_widget_get_allocation (ui.widget, &given);
+            return shown != 0 && server->isViewable (shown) && given.width > 1;
+        });
+        return ok ? shown : 0;
+    }
+
+    std::unique_ptr<GtkHost> host;
     LilvWorld* world = nullptr;
     const LilvPlugin* plugin = nullptr;
     LilvInstance* instance = nullptr;
+
+private:
     LilvUIs* uis = nullptr;
+    const LilvUI* picked = nullptr;
+    const LilvNode* uiType = nullptr;
+    char* uiBundle = nullptr;
+    char* uiBinary = nullptr;
+    Opened ui;
+};
+
+class SuilWindowTest : public ::testing::TestWithParam<Case>
+{
+protected:
+    void SetUp() override { suil.load (*GetParam().meter, GetParam().emptyModuleFolder, GtkHost::plainBlocks (44100.0), 44100.0); }
+
+    SuilHost suil;
 };
 
 TEST_P (SuilWindowTest, ShowsTheMetersFaceAtItsSizeAndClosesAndOpensAgain)
 {
-    ASSERT_NE (instance, nullptr);
+    ASSERT_NE (suil.instance, nullptr);
     const auto& meter = *GetParam().meter;
 
-    const LilvNode* type = nullptr;
-    const auto* ui = pickUi (type);
-    ASSERT_NE (ui, nullptr) << "no UI that suil can show in a GTK 3 window";
+    const auto* type = suil.pickUi();
+    ASSERT_NE (type, nullptr) << "no UI that suil can show in a GTK 3 window";
     EXPECT_STREQ (lilv_node_as_uri (type), LV2_UI__X11UI);
-    lilv_world_load_resource (world, lilv_ui_get_uri (ui));
-
-    auto* bundle = lilv_file_uri_parse (lilv_node_as_uri (lilv_ui_get_bundle_uri (ui)), nullptr);
-    auto* binary = lilv_file_uri_parse (lilv_node_as_uri (lilv_ui_get_binary_uri (ui)), nullptr);
 
     for (int opening = 1; opening <= 2; ++opening)
     {
         SCOPED_TRACE ("opening " + std::to_string (opening));
-        auto* window = gtk_window_new (GTK_WINDOW_TOPLEVEL);
-        auto* box = gtk_box_new (GTK_ORIENTATION_VERTICAL, 0);
-        gtk_container_add (GTK_CONTAINER (window), box);
-        gtk_widget_realize (box);
-
-        const auto features = host.forUi (instance, box);
-        auto* suil = suil_instance_new (host.suil, nullptr, LV2_UI__Gtk3UI, meter.uri, lilv_node_as_uri (lilv_ui_get_uri (ui)),
-                                        lilv_node_as_uri (type), bundle, binary, features.data());
-        ::XSetErrorHandler (SuilEnvironment::testErrorHandler);
-        if (suil == nullptr)
+        auto* widget = suil.open (meter);
+        if (widget == nullptr)
         {
             ADD_FAILURE() << "suil made no UI";
-            gtk_widget_destroy (window);
+            suil.close();
             break;
         }
-
-        auto* widget = static_cast<GtkWidget*> (suil_instance_get_widget (suil));
         ASSERT_TRUE (GTK_IS_SOCKET (widget)) << "suil gave no socket for the meter's X11 window";
-        gtk_box_pack_start (GTK_BOX (box), widget, FALSE, FALSE, 0);
-        gtk_widget_show_all (window);
 
-        // Shown, and the host's widget given a size (GTK may lay the window
-        // out a little after the meter's window is mapped).
-        ::Window shown = 0;
         GtkAllocation given {};
-        EXPECT_TRUE (runUntil ([&]
-        {
-            shown = meterWindow (widget);
-            gtk_widget_get_allocation (widget, &given);
-            return shown != 0 && server->isViewable (shown) && given.width > 1;
-        })) << "the meter's window is not shown";
+        const ::Window shown = suil.waitUntilShown (given);
+        EXPECT_NE (shown, 0u) << "the meter's window is not shown";
 
         // The window manager may still move the window: its place is asked
         // for anew each time.
@@ -389,18 +465,143 @@ TEST_P (SuilWindowTest, ShowsTheMetersFaceAtItsSizeAndClosesAndOpensAgain)
                 << "a click on the name plate does not turn the meter round";
         }
 
-        suil_instance_free (suil);
-        gtk_widget_destroy (window);
+        suil.close();
         EXPECT_TRUE (runUntil ([&] { return ! server->isViewable (shown); })) << "the meter's window stays after closing";
     }
-
-    lilv_free (bundle);
-    lilv_free (binary);
 }
 
 INSTANTIATE_TEST_SUITE_P (Meters, SuilWindowTest, ::testing::ValuesIn (cases()), [] (const auto& test)
 {
     return std::string (test.param.meter->name) + (test.param.emptyModuleFolder ? "_EmptySuilModuleFolder" : "_NoSuilModuleFolder");
+});
+
+//==============================================================================
+// A host's block lengths and the runs it makes: Audacity 3.2.4's (its
+// largest block a million samples, an atom:Int of 8 bytes, SUIL_MODULE_DIR
+// empty), and a host that states no largest block, whose runs are longer
+// than the instance prepared for.
+constexpr double meteringRate = 48000.0;
+
+struct MeteringCase
+{
+    const Meter* meter;
+    const char* hostName;
+    Lv2Host blocks;
+    bool emptyModuleFolder;
+    std::uint32_t run;
+};
+
+void PrintTo (const MeteringCase& c, std::ostream* out)
+{
+    *out << c.meter->name << ", " << c.hostName << ", runs of " << c.run;
+}
+
+// gcc 12 takes the nested lists for ones it may destroy unmade.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wmaybe-uninitialized")
+std::vector<MeteringCase> meteringCases()
+{
+    const Lv2Host noMaximum { { { LV2_PARAMETERS__sampleRate, LV2_ATOM__Float, 4, meteringRate } }, false };
+    std::vector<MeteringCase> all;
+    for (const auto& meter : meters)
+    {
+        all.push_back ({ &meter, "Audacity324", audacity324Host (meteringRate), true, 1048576 });
+        all.push_back ({ &meter, "NoMaximum", noMaximum, false, lv2BeyondPrepared });
+    }
+    return all;
+}
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+class SuilMeteringTest : public ::testing::TestWithParam<MeteringCase>
+{
+protected:
+    void SetUp() override { suil.load (*GetParam().meter, GetParam().emptyModuleFolder, GetParam().blocks, meteringRate); }
+
+    SuilHost suil;
+};
+
+TEST_P (SuilMeteringTest, LongRunsPassWholeAndTheNeedlesStandOnTheReferenceMark)
+{
+    ASSERT_NE (suil.instance, nullptr);
+    const auto& c = GetParam();
+    const auto pages = c.meter->pages();
+
+    Lv2MeterPorts ports (c.run, suil.host->uridMap());
+    ports.connect ([this] (std::uint32_t port, void* data) { lilv_instance_connect_port (suil.instance, port, data); });
+    lilv_instance_activate (suil.instance);
+
+    // A 1 kHz sine at the reference level on both channels, going on from
+    // run to run; each run's output compared with its input.
+    long position = 0;
+    std::uint64_t differing = 0;
+    int runs = 0;
+    const auto runOnce = [&]
+    {
+        for (std::uint32_t i = 0; i < c.run; ++i)
+        {
+            const auto s = (float) (pages.referencePeak
+                                    * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double) ((position + i) % 48) / meteringRate));
+            for (auto& channel : ports.in)
+                channel[i] = s;
+        }
+        ports.clearOutputSequence();
+        lilv_instance_run (suil.instance, c.run);
+        position += c.run;
+        ++runs;
+        for (std::size_t ch = 0; ch < ports.in.size(); ++ch)
+            differing += (std::uint64_t) std::count_if (ports.in[ch].begin(), ports.in[ch].end(),
+                                                        [&, i = std::size_t { 0 }] (float s) mutable { return ports.out[ch][i++] != s; });
+    };
+    runOnce();
+
+    ASSERT_NE (suil.pickUi(), nullptr) << "no UI that suil can show in a GTK 3 window";
+    auto* widget = suil.open (*c.meter);
+    ASSERT_NE (widget, nullptr) << "suil made no UI";
+    ASSERT_TRUE (GTK_IS_SOCKET (widget)) << "suil gave no socket for the meter's X11 window";
+    GtkAllocation given {};
+    const ::Window shown = suil.waitUntilShown (given);
+    ASSERT_NE (shown, 0u) << "the meter's window is not shown";
+
+    // The audio goes on while the window is read, a run between two
+    // snapshots (the needles fall back when no audio comes); every needle's
+    // tip within two pixels of the reference mark on two snapshots in a
+    // row, as a needle on its way through does not count.
+    const auto atReference = [&pages] (const PageNeedle& n) { return referenceMarkAngle (pages, n); };
+    std::optional<juce::Image> page;
+    std::vector<std::optional<double>> tips;
+    bool wasInPlace = false;
+    const bool inPlace = runUntil ([&]
+    {
+        runOnce();
+        const auto area = areaOf (shown);
+        if (! area.has_value() || area->getWidth() != pages.pageWidth)
+            return false;
+        page = server->snapshot (*area);
+        tips = needleTips (*page, pages, pages.needles, atReference);
+        const bool now = std::all_of (tips.begin(), tips.end(), [] (const auto& tip) { return tip && std::abs (*tip) <= 2.0; });
+        return std::exchange (wasInPlace, now) && now;
+    }, std::chrono::seconds (60));
+
+    if (! inPlace && page.has_value())
+        writePng (*page, outputDirectory ("suil-window").getChildFile (juce::String (c.meter->name) + "-" + c.hostName + "-reference.png"));
+    ASSERT_TRUE (page.has_value()) << "the meter's window is not on the screen";
+    ASSERT_EQ (tips.size(), pages.needles.size());
+    for (const auto& tip : tips)
+    {
+        EXPECT_TRUE (tip.has_value()) << "no needle near the reference mark";
+        if (tip)
+        {
+            EXPECT_NEAR (*tip, 0.0, 2.0) << "the needle's tip, in pixels from the reference mark";
+        }
+    }
+    EXPECT_EQ (differing, 0u) << "samples that did not pass through unchanged, in " << runs << " runs of " << c.run;
+
+    suil.close();
+    lilv_instance_deactivate (suil.instance);
+}
+
+INSTANTIATE_TEST_SUITE_P (Meters, SuilMeteringTest, ::testing::ValuesIn (meteringCases()), [] (const auto& test)
+{
+    return std::string (test.param.meter->name) + "_" + test.param.hostName;
 });
 } // namespace
 } // namespace zyp::test
