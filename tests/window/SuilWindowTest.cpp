@@ -293,8 +293,7 @@ public:
 
     ~SuilHost()
     {
-        if (ui.suil != nullptr)
-            close();
+        close();
         if (uis != nullptr)
             lilv_uis_free (uis);
         if (instance != nullptr)
@@ -331,15 +330,8 @@ public:
     }
 
     // The picked UI made by suil in a new GTK window of the host's, which is
-    // shown; the UI's widget, or none when suil made no UI (the window stays
-    // until close).
-    struct Opened
-    {
-        GtkWidget* window = nullptr;
-        SuilInstance* suil = nullptr;
-        GtkWidget* widget = nullptr;
-    };
-
+    // shown once the UI gives a socket; the UI's widget, or none when suil
+    // made no UI (the window stays until close).
     GtkWidget* open (const Meter& meter)
     {
         ui.window = gtk_window_new (GTK_WINDOW_TOPLEVEL);
@@ -398,7 +390,12 @@ private:
     const LilvNode* uiType = nullptr;
     char* uiBundle = nullptr;
     char* uiBinary = nullptr;
-    Opened ui;
+    struct
+    {
+        GtkWidget* window = nullptr;
+        SuilInstance* suil = nullptr;
+        GtkWidget* widget = nullptr;
+    } ui;
 };
 
 class SuilWindowTest : public ::testing::TestWithParam<Case>
@@ -530,7 +527,8 @@ TEST_P (SuilMeteringTest, LongRunsPassWholeAndTheNeedlesStandOnTheReferenceMark)
     lilv_instance_activate (suil.instance);
 
     // A 1 kHz sine at the reference level on both channels, going on from
-    // run to run; each run's output compared with its input.
+    // run to run (a period is 48 samples); each run's output compared with
+    // its input.
     long position = 0;
     std::uint64_t differing = 0;
     int runs = 0;
@@ -548,8 +546,8 @@ TEST_P (SuilMeteringTest, LongRunsPassWholeAndTheNeedlesStandOnTheReferenceMark)
         position += c.run;
         ++runs;
         for (std::size_t ch = 0; ch < ports.in.size(); ++ch)
-            differing += (std::uint64_t) std::count_if (ports.in[ch].begin(), ports.in[ch].end(),
-                                                        [&, i = std::size_t { 0 }] (float s) mutable { return ports.out[ch][i++] != s; });
+            for (std::uint32_t i = 0; i < c.run; ++i)
+                differing += ports.out[ch][i] != ports.in[ch][i] ? 1 : 0;
     };
     runOnce();
 
