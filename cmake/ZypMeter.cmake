@@ -48,21 +48,16 @@ function(_zyp_export_only target)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
 endfunction()
 
-# JUCE 7.0.5's VST3 wrapper allocates and frees on the audio thread in
-# every block: ClientBufferMapperData::setUpInputChannels (juce_VST3Common.h)
-# copies each bus's channel mapping, a std::vector, by value. JUCE 7.0.6
-# mended it by taking a reference. Until the installed JUCE has that, the
-# VST3 targets compile against a copy of that one header with that one line
-# mended, written into the build tree at the header's own place in the
-# modules and put ahead of them; nothing else uses it. A JUCE that takes the
-# reference already is used as it is; one whose line reads otherwise builds
-# unchanged, with a message.
-function(_zyp_mend_vst3_common_header)
-    set(header juce_audio_processors/format_types/juce_VST3Common.h)
-    set(installed "${JUCE_MODULES_DIR}/${header}")
-    set(folder "${CMAKE_BINARY_DIR}/juce-mended")
-    set(copying "const auto mapping = map[busIndex];")
-    set(referring "const auto& mapping = map[busIndex];")
+# _zyp_mend_juce_file(<file in the modules> <folder> <out var> <old> <new> [<old> <new>...])
+#
+# Writes a copy of one JUCE file into <folder> at the file's own place in
+# the modules, each text named by an <old> variable (found exactly once)
+# replaced by the text named by the <new> variable after it, and sets
+# <out var> to the copy's path. The texts are given by the names of
+# variables, as C++ holds semicolons. When an old text is not there once,
+# there is no copy and <out var> is empty.
+function(_zyp_mend_juce_file file folder outVar)
+    set(installed "${JUCE_MODULES_DIR}/${file}")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${installed}")
 
     # file(READ) gives the lines without their carriage returns (JUCE ends
@@ -75,32 +70,144 @@ function(_zyp_mend_vst3_common_header)
     math(EXPR lineFeeds "${characters} - ${withoutLineFeeds}")
     math(EXPR returns "${bytes} - ${characters}")
 
-    string(FIND "${text}" "${copying}" first)
-    string(FIND "${text}" "${copying}" last REVERSE)
-    string(FIND "${text}" "${referring}" mended)
+    set(mendable TRUE)
+    if(NOT (returns EQUAL 0 OR returns EQUAL lineFeeds))
+        set(mendable FALSE)
+    endif()
+    set(pairs ${ARGN})
+    while(pairs AND mendable)
+        list(POP_FRONT pairs old new)
+        string(FIND "${text}" "${${old}}" first)
+        string(FIND "${text}" "${${old}}" last REVERSE)
+        if(first LESS 0 OR NOT first EQUAL last)
+            set(mendable FALSE)
+        else()
+            string(REPLACE "${${old}}" "${${new}}" text "${text}")
+        endif()
+    endwhile()
 
-    set(ZYP_VST3_MENDED_MODULES "" PARENT_SCOPE)
-    if(first GREATER_EQUAL 0 AND first EQUAL last AND (returns EQUAL 0 OR returns EQUAL lineFeeds))
-        string(REPLACE "${copying}" "${referring}" text "${text}")
+    set(${outVar} "" PARENT_SCOPE)
+    if(mendable)
         if(returns GREATER 0)
             string(ASCII 13 carriageReturn)
             string(REPLACE "\n" "${carriageReturn}\n" text "${text}")
         endif()
         # Written only when it changes, so that a new configuration rebuilds nothing.
-        set(draft "${CMAKE_BINARY_DIR}/CMakeFiles/juce_VST3Common.h.mended")
+        get_filename_component(name "${file}" NAME)
+        set(draft "${CMAKE_BINARY_DIR}/CMakeFiles/${name}.mended")
         file(WRITE "${draft}" "${text}")
-        configure_file("${draft}" "${folder}/${header}" COPYONLY)
-        set(ZYP_VST3_MENDED_MODULES "${folder}" PARENT_SCOPE)
+        configure_file("${draft}" "${folder}/${file}" COPYONLY)
+        set(${outVar} "${folder}/${file}" PARENT_SCOPE)
     else()
         file(REMOVE_RECURSE "${folder}")
+    endif()
+endfunction()
+
+# JUCE 7.0.5's VST3 wrapper allocates and frees on the audio thread in
+# every block: ClientBufferMapperData::setUpInputChannels (juce_VST3Common.h)
+# copies each bus's channel mapping, a std::vector, by value. JUCE 7.0.6
+# mended it by taking a reference. Until the installed JUCE has that, the
+# VST3 targets compile against a copy of that one header with that one line
+# mended, written into the build tree at the header's own place in the
+# modules and put ahead of them; nothing else uses it. A JUCE that takes the
+# reference already is used as it is; one whose line reads otherwise builds
+# unchanged, with a message.
+function(_zyp_mend_vst3_common_header)
+    set(header juce_audio_processors/format_types/juce_VST3Common.h)
+    set(folder "${CMAKE_BINARY_DIR}/juce-mended/vst3")
+    set(copying "const auto mapping = map[busIndex];")
+    set(referring "const auto& mapping = map[busIndex];")
+    _zyp_mend_juce_file(${header} "${folder}" copy copying referring)
+
+    set(ZYP_VST3_MENDED_MODULES "" PARENT_SCOPE)
+    if(copy)
+        set(ZYP_VST3_MENDED_MODULES "${folder}" PARENT_SCOPE)
+    else()
+        file(READ "${JUCE_MODULES_DIR}/${header}" text)
+        string(FIND "${text}" "${referring}" mended)
         if(mended LESS 0)
             message(STATUS "JUCE's ${header} does not read as 7.0.5's or 7.0.6's: its VST3 wrapper is built as installed")
         endif()
     endif()
 endfunction()
 
+# JUCE's LV2 wrapper (7.0.5, and 8 alike) makes no instance unless the host
+# gives buf-size:maxBlockLength as an atom:Int of 4 bytes: a host that stores
+# a size_t (Audacity 3.2) sends an atom:Int of 8 bytes and gets none, and so
+# does one that gives no maximum or a 0. A run longer than the prepared
+# length is copied into a buffer grown on the audio thread and given to the
+# meter whole. The LV2 targets compile a copy of juce_LV2_Client.cpp, in the
+# build tree, in place of the installed one (nothing else uses it), mended
+# in two places:
+# - instantiate takes the length from zyp::lv2::preparedBlockLength
+#   (formats/Lv2BlockLength.h): any option of a numeric type read at its
+#   size, a length that is missing or unusable prepared as the largest the
+#   meters prepare for, a longer one cut to it;
+# - run processes the audio of a longer run in pieces of the prepared length
+#   (the events of the run once, before the first piece; a meter takes no
+#   MIDI), its buffer sized for each piece without keeping what it held:
+#   JUCE's keeps it, and so allocates whenever a run is longer than the
+#   one before, even within the prepared length. The loop's body keeps
+#   JUCE's indentation, so that only the mended lines differ.
+# A JUCE whose lines read otherwise builds its LV2 wrapper as installed,
+# with a message.
+function(_zyp_mend_lv2_client)
+    set(file juce_audio_plugin_client/LV2/juce_LV2_Client.cpp)
+    set(folder "${CMAKE_BINARY_DIR}/juce-mended/lv2")
+
+    set(includes "#include <juce_audio_processors/format_types/juce_LV2Common.h>\n")
+    set(includesMended "${includes}#include \"Lv2BlockLength.h\" // mended\n")
+    set(reading "parser.parseNumericOption<int64_t> (findMatchingOption (options, blockLengthUrid));")
+    set(readingMended "juce::Optional<int64_t> { zyp::lv2::preparedBlockLength (findMatchingOption (options, blockLengthUrid), parser) }; // mended")
+    set(longRun [=[
+        // If this is hit, the host is trying to process more samples than it told us to prepare
+        jassert (static_cast<int> (numSteps) <= processor->getBlockSize());
+]=])
+    set(longRunMended [=[
+        // mended: a run longer than the prepared block length is processed in pieces of that length
+]=])
+    set(sizing "        audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), true, false, true);\n")
+    set(sizingMended "")
+    set(inputs [=[
+        for (auto i = 0, end = processor->getTotalNumInputChannels(); i < end; ++i)
+            audio.copyFrom (i, 0, ports.getBufferForAudioInput (i), audio.getNumSamples());
+]=])
+    set(inputsMended [=[
+        for (uint32_t done = 0, piece = 0; done < numSteps; done += piece) // mended
+        {
+        piece = jmin (numSteps - done, (uint32_t) processor->getBlockSize()); // mended
+        audio.setSize (audio.getNumChannels(), static_cast<int> (piece), false, false, true); // mended
+
+        for (auto i = 0, end = processor->getTotalNumInputChannels(); i < end; ++i)
+            audio.copyFrom (i, 0, ports.getBufferForAudioInput (i) + done, audio.getNumSamples()); // mended
+]=])
+    set(silence "std::fill (ptr, ptr + numSteps, 0.0f);")
+    set(silenceMended "std::fill (ptr + done, ptr + done + piece, 0.0f); // mended")
+    set(outputs [=[
+                std::copy (src, src + numSteps, dst);
+        }
+]=])
+    set(outputsMended [=[
+                std::copy (src, src + piece, dst + done); // mended
+        }
+        } // mended
+]=])
+    _zyp_mend_juce_file(${file} "${folder}" copy
+        includes includesMended reading readingMended longRun longRunMended sizing sizingMended
+        inputs inputsMended silence silenceMended outputs outputsMended)
+
+    if(copy)
+        get_target_property(sources juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
+        list(TRANSFORM sources REPLACE "^.*/juce_audio_plugin_client_LV2\\.cpp$" "${copy}")
+        set_target_properties(juce_audio_plugin_client_LV2 PROPERTIES INTERFACE_SOURCES "${sources}")
+    else()
+        message(STATUS "JUCE's ${file} does not read as 7.0.5's: its LV2 wrapper is built as installed")
+    endif()
+endfunction()
+
 if(ZYP_BUILD_PLUGINS)
     _zyp_mend_vst3_common_header()
+    _zyp_mend_lv2_client()
 endif()
 
 function(zyp_add_meter_plugin target)
@@ -154,6 +261,10 @@ function(zyp_add_meter_plugin target)
         target_include_directories(${target}_VST3 BEFORE PRIVATE "${ZYP_VST3_MENDED_MODULES}")
     endif()
     _zyp_export_only(${target}_LV2 ${ZYP_LV2_ENTRY_POINTS})
+    target_include_directories(${target}_LV2 PRIVATE "${PROJECT_SOURCE_DIR}/formats")
+    # A host's empty folder for suil's modules is taken out as the module
+    # loads, so that suil can wrap the meter's window (see the source).
+    target_sources(${target}_LV2 PRIVATE ${PROJECT_SOURCE_DIR}/formats/Lv2SuilModuleFolder.cpp)
 
     # The Standalone runs JUCE's Standalone window in an application of our
     # own, which keeps the input open: the meter meters it from the first

@@ -3,7 +3,10 @@
 // not built on JUCE drives it: stereo at 48 kHz, blocks of 64 and 512
 // samples, every meter parameter automated in every block. After a few
 // blocks of warming up (what a module sets up at its first use on a
-// thread), a block allocates nothing and makes no system call. The locks
+// thread), a block allocates nothing and makes no system call. An LV2 host
+// that states no usable largest block (0) and then runs blocks longer than
+// any instance prepares for, after warming up with short ones, is watched
+// alike. The locks
 // that JUCE's wrappers take around the meter (the callback lock, their
 // parameter listeners' locks) are printed per block, not judged.
 
@@ -38,6 +41,9 @@ namespace vst = Steinberg::Vst;
 constexpr double rate = 48000.0;
 constexpr int channels = 2;
 constexpr long warmUpBlocks = 8, watchedBlocks = 240;
+
+// Longer than the 65536 samples an LV2 instance prepares for at the most.
+constexpr int beyondPrepared = 2 * 65536 + 77;
 
 struct ModuleCase
 {
@@ -345,7 +351,9 @@ TEST_P (PluginOnAudioThread, BlocksAllocateNothingAndMakeNoSystemCall)
         return;
     }
 
-    Lv2Module lv2 (meter().lv2Library);
+    const auto beyond = blockSize() == beyondPrepared;
+    Lv2Module lv2 (meter().lv2Library, beyond ? Lv2Host { { { LV2_BUF_SIZE__maxBlockLength, LV2_ATOM__Int, 4, 0 } }, false }
+                                              : Lv2Module::plainHost());
     ASSERT_NE (lv2.descriptor, nullptr);
     ASSERT_TRUE (lv2.instantiate());
 
@@ -410,7 +418,7 @@ TEST_P (PluginOnAudioThread, BlocksAllocateNothingAndMakeNoSystemCall)
         output->size = sequenceBytes - sizeof (LV2_Atom);
         output->type = chunk;
         buffers.fill (n);
-        lv2.run ((std::uint32_t) blockSize());
+        lv2.run ((std::uint32_t) (beyond && n < warmUpBlocks ? Lv2Module::maxBlockLength : blockSize()));
     });
 
     lv2.deactivate();
@@ -426,5 +434,7 @@ INSTANTIATE_TEST_SUITE_P (Meters, PluginOnAudioThread, ::testing::ValuesIn ([]
         for (const auto format : { Format::vst3, Format::lv2 })
             for (const int blockSize : { 64, 512 })
                 cases.push_back ({ &meter, format, blockSize });
+    for (const auto& meter : builtMeters)
+        cases.push_back ({ &meter, Format::lv2, beyondPrepared });
     return cases;
 }()), caseName);

@@ -20,32 +20,13 @@ using namespace zyp;
 using namespace zyp::test;
 namespace dl = zyp::dravik::layout;
 
-constexpr float referencePeak = 0.25118864f; // -12 dBFS: the default reference level
-
-} // namespace
-
-MeterWindow zyp::test::dravikWindow()
-{
-    return { "dravik",
-             ZYP_DRAVIK_VST3,
-             ZYP_DRAVIK_LV2,
-             ZYP_DRAVIK_LV2_URI,
-             dl::pageWidth,
-             decode (res::zypDRAVIK_LR_png, res::zypDRAVIK_LR_pngSize).convertedToFormat (juce::Image::RGB),
-             decode (res::ZYPdravikRear_png, res::ZYPdravikRear_pngSize).convertedToFormat (juce::Image::RGB),
-             { 222, 145, 104, 20 } };
-}
-
-namespace
-{
 class DravikWindowTest : public MeterWindowTest
 {
 public:
     DravikWindowTest() : MeterWindowTest (dravikWindow()) {}
 
 protected:
-    const std::vector<PageNeedle> needles { { dl::leftMeter, dl::leftNeedle, Print::lightOnDark },
-                                            { dl::rightMeter, dl::rightNeedle, Print::lightOnDark } };
+    const std::vector<PageNeedle>& needles = window.needles;
 
     // Which frame of the LED sprite (0 dark, 1 held, 2 lit) each meter's LED
     // square looks most like.
@@ -80,9 +61,9 @@ TEST_P (DravikWindowTest, NeedlesFollowTheAudioTheLedsShowOversAndTheMeterTurnsR
 {
     ASSERT_NE (plugin, nullptr);
     AudioThread audio (*plugin);
-    audio.peak = referencePeak;
+    audio.peak = window.referencePeak;
     openEditor();
-    const auto playing = expectNeedlesAt (needles, [this] (const PageNeedle& n) { return ppmTestMarkAngle (window.front, n.meter, n.geometry); },
+    const auto playing = expectNeedlesAt (needles, [this] (const PageNeedle& n) { return referenceMarkAngle (window, n); },
                                           "front", "from the TEST mark");
     ASSERT_TRUE (playing.has_value());
     EXPECT_EQ (ledFrames (*playing), (std::vector<int> { 0, 0 })) << "no over at the reference level";

@@ -11,43 +11,12 @@
 #include "WindowTestSupport.h"
 
 #include "NeedleLaw.h"
-#include "PictureProbe.h"
-#include "ZypResources.h"
-#include "kelvo/KelvoLayout.h"
 
 namespace
 {
 using namespace zyp;
 using namespace zyp::test;
-namespace kl = zyp::kelvo::layout;
 
-// The front as drawn without its moving parts: the face of the default
-// backlight on the front picture.
-juce::Image expectedFront()
-{
-    auto page = decode (res::tarsenmono2_png, res::tarsenmono2_pngSize).convertedToFormat (juce::Image::RGB);
-    const auto faces = decode (res::png01003_png, res::png01003_pngSize);
-    juce::Graphics g (page);
-    g.drawImage (faces, kl::face.x, kl::face.y, kl::face.w, kl::face.h, 0, 2 * kl::face.h, kl::face.w, kl::face.h);
-    return page;
-}
-
-} // namespace
-
-MeterWindow zyp::test::kelvoWindow()
-{
-    return { "kelvo",
-             ZYP_KELVO_VST3,
-             ZYP_KELVO_LV2,
-             ZYP_KELVO_LV2_URI,
-             kl::pageWidth,
-             expectedFront(),
-             decode (res::tarsenmonoback_png, res::tarsenmonoback_pngSize).convertedToFormat (juce::Image::RGB),
-             { 11, 145, 104, 20 } };
-}
-
-namespace
-{
 class KelvoWindowTest : public MeterWindowTest
 {
 public:
@@ -59,10 +28,10 @@ TEST_P (KelvoWindowTest, NeedleFollowsTheAudioAndTheMeterTurnsRound)
 {
     ASSERT_NE (plugin, nullptr);
     AudioThread audio (*plugin);
-    audio.peak = 0.125893f; // -18 dBFS: the reference level
+    audio.peak = window.referencePeak;
     openEditor();
-    const std::vector<PageNeedle> needles { { kl::meter, kl::needle } };
-    ASSERT_TRUE (expectNeedlesAt (needles, [this] (const PageNeedle& n) { return zeroVuMarkAngle (window.front, n.meter, n.geometry); },
+    const auto& needles = window.needles;
+    ASSERT_TRUE (expectNeedlesAt (needles, [this] (const PageNeedle& n) { return referenceMarkAngle (window, n); },
                                   "front", "from the 0 VU mark"));
 
     audio.peak = 0.0f;

@@ -11,34 +11,12 @@
 #include "WindowTestSupport.h"
 
 #include "NeedleLaw.h"
-#include "PictureProbe.h"
-#include "ZypResources.h"
-#include "ludra/LudraLayout.h"
 
 namespace
 {
 using namespace zyp;
 using namespace zyp::test;
-namespace ll = zyp::ludra::layout;
 
-constexpr float referencePeak = 0.25118864f; // -12 dBFS: the default reference level
-
-} // namespace
-
-MeterWindow zyp::test::ludraWindow()
-{
-    return { "ludra",
-             ZYP_LUDRA_VST3,
-             ZYP_LUDRA_LV2,
-             ZYP_LUDRA_LV2_URI,
-             ll::pageWidth,
-             decode (res::dravikmono2_png, res::dravikmono2_pngSize).convertedToFormat (juce::Image::RGB),
-             decode (res::dravikmonoback_png, res::dravikmonoback_pngSize).convertedToFormat (juce::Image::RGB),
-             { 11, 145, 104, 20 } };
-}
-
-namespace
-{
 class LudraWindowTest : public MeterWindowTest
 {
 public:
@@ -50,10 +28,10 @@ TEST_P (LudraWindowTest, NeedleFollowsTheAudioAndTheMeterTurnsRound)
 {
     ASSERT_NE (plugin, nullptr);
     AudioThread audio (*plugin);
-    audio.peak = referencePeak;
+    audio.peak = window.referencePeak;
     openEditor();
-    const std::vector<PageNeedle> needles { { ll::meter, ll::needle, Print::lightOnDark } };
-    ASSERT_TRUE (expectNeedlesAt (needles, [this] (const PageNeedle& n) { return ppmTestMarkAngle (window.front, n.meter, n.geometry); },
+    const auto& needles = window.needles;
+    ASSERT_TRUE (expectNeedlesAt (needles, [this] (const PageNeedle& n) { return referenceMarkAngle (window, n); },
                                   "front", "from the TEST mark"));
 
     // Silence: the needle falls back to the lowest value (24 dB in the

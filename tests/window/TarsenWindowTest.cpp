@@ -14,10 +14,7 @@
 #include "WindowTestSupport.h"
 
 #include "NeedleLaw.h"
-#include "PictureProbe.h"
 #include "TestSupport.h"
-#include "ZypResources.h"
-#include "tarsen/TarsenLayout.h"
 
 #include <functional>
 #include <sys/stat.h>
@@ -26,35 +23,7 @@ namespace
 {
 using namespace zyp;
 using namespace zyp::test;
-namespace tl = zyp::tarsen::layout;
 
-// The pages as they are drawn without their moving parts.
-juce::Image expectedFront()
-{
-    auto page = decode (res::zypTARSEN_LR_png, res::zypTARSEN_LR_pngSize).convertedToFormat (juce::Image::RGB);
-    const auto faces = decode (res::png01003_png, res::png01003_pngSize);
-    juce::Graphics g (page);
-    for (const auto& face : { tl::leftFace, tl::rightFace })
-        g.drawImage (faces, face.x, face.y, face.w, face.h, 0, 2 * face.h, face.w, face.h); // the default backlight
-    return page;
-}
-
-} // namespace
-
-MeterWindow zyp::test::tarsenWindow()
-{
-    return { "tarsen",
-             ZYP_TARSEN_VST3,
-             ZYP_TARSEN_LV2,
-             ZYP_TARSEN_LV2_URI,
-             tl::pageWidth,
-             expectedFront(),
-             decode (res::bmp01002_png, res::bmp01002_pngSize).convertedToFormat (juce::Image::RGB),
-             { 222, 145, 104, 20 } };
-}
-
-namespace
-{
 class TarsenWindowTest : public MeterWindowTest
 {
 public:
@@ -66,10 +35,10 @@ TEST_P (TarsenWindowTest, NeedlesFollowTheAudioAndTheMeterTurnsRound)
 {
     ASSERT_NE (plugin, nullptr);
     AudioThread audio (*plugin);
-    audio.peak = 0.125893f; // -18 dBFS: the reference level
+    audio.peak = window.referencePeak;
     openEditor();
-    const std::vector<PageNeedle> needles { { tl::leftMeter, tl::needle }, { tl::rightMeter, tl::needle } };
-    ASSERT_TRUE (expectNeedlesAt (needles, [this] (const PageNeedle& n) { return zeroVuMarkAngle (window.front, n.meter, n.geometry); },
+    const auto& needles = window.needles;
+    ASSERT_TRUE (expectNeedlesAt (needles, [this] (const PageNeedle& n) { return referenceMarkAngle (window, n); },
                                   "front", "from the 0 VU mark"));
 
     // Silence: both needles fall back to their rest on the left.

@@ -1,6 +1,5 @@
 #include "WindowTestSupport.h"
 
-#include "FaceScale.h"
 #include "NeedleLaw.h"
 #include "PageControls.h"
 #include "PictureProbe.h"
@@ -47,12 +46,6 @@ private:
 
 XServer* WindowEnvironment::server = nullptr;
 [[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new WindowEnvironment());
-
-// A needle meter's pivot on the page.
-needle::Point pivotOf (const layout::Box& meter, const layout::NeedleGeometry& n)
-{
-    return needle::pointAt ((float) meter.x + n.pivotX, (float) meter.y + n.pivotY, 0.0, 0.0);
-}
 
 // The places of the front page's controls: the full and the compact pages
 // place them alike, each on its own width.
@@ -146,78 +139,6 @@ void HostWindow::childBoundsChanged (juce::Component* child)
 {
     if (child == &editor)
         setSize (juce::jmax (1, editor.getWidth()), juce::jmax (1, editor.getHeight()));
-}
-
-//==============================================================================
-double meanDifference (const juce::Image& a, juce::Point<int> atA, const juce::Image& b, juce::Rectangle<int> area)
-{
-    double sum = 0.0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            sum += std::abs (luminance (a.getPixelAt (x + atA.x, y + atA.y)) - luminance (b.getPixelAt (x, y)));
-    return sum / area.getWidth() / area.getHeight();
-}
-
-double likeness (const juce::Image& page, const juce::Image& picture)
-{
-    int alike = 0;
-    for (int y = 0; y < page.getHeight(); ++y)
-        for (int x = 0; x < page.getWidth(); ++x)
-            alike += std::abs (luminance (page.getPixelAt (x, y)) - luminance (picture.getPixelAt (x, y))) < 24.0f;
-    return (double) alike / (page.getWidth() * page.getHeight());
-}
-
-std::optional<double> needleAngle (const juce::Image& page, const juce::Image& face, const layout::Box& meter,
-                                   const layout::NeedleGeometry& needle, double around, Print needleOnFace)
-{
-    const double sign = needleOnFace == Print::darkOnLight ? 1.0 : -1.0;
-    const auto c = pivotOf (meter, needle);
-    double weightedAngle = 0.0, weight = 0.0;
-
-    for (int y = meter.y; y < meter.bottom(); ++y)
-        for (int x = meter.x; x < meter.right(); ++x)
-        {
-            const double dx = x + 0.5 - c.x, dy = c.y - (y + 0.5);
-            const double r = std::sqrt (dx * dx + dy * dy), a = std::atan2 (dy, dx);
-            if (r < 50.0 || r > 125.0 || std::abs (a - around) > 0.35)
-                continue;
-
-            const double change = sign * (luminance (face.getPixelAt (x, y)) - luminance (page.getPixelAt (x, y)));
-            if (change > 40.0)
-            {
-                weightedAngle += change * a;
-                weight += change;
-            }
-        }
-
-    if (weight < 2000.0)
-        return std::nullopt;
-    return weightedAngle / weight;
-}
-
-namespace
-{
-// The angle of a mark printed near a nominal angle, from the ink between two
-// radii; threshold as readMark takes it.
-double markAngle (const juce::Image& page, needle::Point pivot, double nominal, double inner, double outer, Print print,
-                  float threshold, const char* mark)
-{
-    const auto reading = readMark (page, pivot.x, pivot.y, nominal, inner, outer, 2.0, print, threshold);
-    EXPECT_GT (reading.inkOnLine, 40.0) << "no " << mark << " mark on the face";
-    return nominal - reading.offset / (0.5 * (inner + outer)); // an offset across the line turns it the other way
-}
-} // namespace
-
-double zeroVuMarkAngle (const juce::Image& page, const layout::Box& meter, const layout::NeedleGeometry& needle)
-{
-    return markAngle (page, pivotOf (meter, needle), needle::vuAngle (1.0f), art::vuScale::decibelProbeInner,
-                      art::vuScale::decibelProbeOuter, Print::darkOnLight, 255.0f, "0 VU");
-}
-
-double ppmTestMarkAngle (const juce::Image& page, const layout::Box& meter, const layout::NeedleGeometry& needle)
-{
-    return markAngle (page, pivotOf (meter, needle), needle::ppmAngle (1.0f), art::ppmScale::probeInner,
-                      art::ppmScale::probeOuter, Print::lightOnDark, 0.0f, "TEST");
 }
 
 //==============================================================================
@@ -324,19 +245,7 @@ std::optional<juce::Image> MeterWindowTest::expectNeedlesAt (const std::vector<P
                                                              const std::function<double (const PageNeedle&)>& angleOf,
                                                              const juce::String& name, const char* where)
 {
-    // Each needle's tip, in pixels from where it should stand; nothing for
-    // a needle that is not found near there.
-    const auto offsets = [this, &needles, &angleOf] (const juce::Image& page)
-    {
-        std::vector<std::optional<double>> tips;
-        for (const auto& n : needles)
-        {
-            const double expected = angleOf (n);
-            const auto angle = needleAngle (page, window.front, n.meter, n.geometry, expected, n.print);
-            tips.push_back (angle ? std::optional (n.geometry.needleOuterRadius * (*angle - expected)) : std::nullopt);
-        }
-        return tips;
-    };
+    const auto offsets = [this, &needles, &angleOf] (const juce::Image& page) { return needleTips (page, window, needles, angleOf); };
     const auto inPlace = [&offsets] (const juce::Image& page)
     {
         const auto tips = offsets (page);

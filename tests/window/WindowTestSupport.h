@@ -20,8 +20,7 @@
 #include "XServer.h"
 
 #include "HostedTarsen.h"
-#include "PageGeometry.h"
-#include "PictureProbe.h"
+#include "MeterPages.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -92,62 +91,6 @@ private:
     juce::Component& editor;
 };
 
-//==============================================================================
-// Comparing what the screen shows with the pictures.
-
-// The mean luminance difference of an area of b and the same area of a,
-// shifted by atA.
-double meanDifference (const juce::Image& a, juce::Point<int> atA, const juce::Image& b, juce::Rectangle<int> area);
-
-// Share of the page's pixels that look like the picture's.
-double likeness (const juce::Image& page, const juce::Image& picture);
-
-// Where a needle stands on the page: the angle (counter-clockwise from the x
-// axis) of what it changes on the face (a dark needle darkens a light face, a
-// light needle lightens a dark one), looked for within 20 degrees of an
-// expected angle, between the radii 50 and 125 around the needle meter's
-// pivot. Nothing when no needle is there.
-std::optional<double> needleAngle (const juce::Image& page, const juce::Image& face, const layout::Box& meter,
-                                   const layout::NeedleGeometry& needle, double around, Print needleOnFace = Print::darkOnLight);
-
-// The angle of the 0 VU mark printed on a VU face, read from its ink.
-double zeroVuMarkAngle (const juce::Image& page, const layout::Box& meter, const layout::NeedleGeometry& needle);
-
-// The angle of the TEST mark (the 4, the reference level) printed on a PPM
-// face, read from its ink.
-double ppmTestMarkAngle (const juce::Image& page, const layout::Box& meter, const layout::NeedleGeometry& needle);
-
-// One needle of a meter's front page: its needle meter's place on the page,
-// the needle's geometry and how the needle shows on the face.
-struct PageNeedle
-{
-    layout::Box meter;
-    layout::NeedleGeometry geometry;
-    Print print = Print::darkOnLight;
-};
-
-//==============================================================================
-// A meter's window as the tests find it.
-struct MeterWindow
-{
-    const char* name;  // the snapshots' prefix: "tarsen"
-    const char* vst3;  // the built bundles (the test's compile definitions name them)
-    const char* lv2;
-    const char* lv2Uri;
-
-    int pageWidth;
-    // The front and back pages as drawn without their moving parts.
-    juce::Image front, back;
-    // An area of the front page that nothing covers (its name plate): where
-    // the page is found on the screen.
-    juce::Rectangle<int> plate;
-};
-
-// Each meter's window, as its test describes it (<Meter>WindowTest.cpp).
-MeterWindow tarsenWindow();
-MeterWindow dravikWindow();
-MeterWindow kelvoWindow();
-MeterWindow ludraWindow();
 
 // The meter's built plug-in (the test's parameter says which format) at
 // 48 kHz, with its editor in a host window on demand.
